@@ -1,0 +1,38 @@
+#include "frame/dispatch.h"
+
+namespace vek {
+
+status_t kernel_call_method(void *object, class_record *start, uint32_t id, int32_t count,
+                            host_arg_item *items) {
+  class_record *klass = start ? start : object_class(object);
+  for (; klass != nullptr; klass = klass->parent) {
+    if (klass->buckets == nullptr) continue;
+    int32_t index = klass->hash_mask & static_cast<int32_t>(id);
+    for (method_hash_entry *e = klass->buckets[index]; e != nullptr; e = e->next) {
+      if (e->id != id) continue;
+      return e->entry->function(object, e->binding, static_cast<int64_t>(e->entry->id),
+                                static_cast<int64_t>(count), items);
+    }
+  }
+  return status_no_such_method;
+}
+
+status_t kernel_call_fixed(void *object, class_record *klass, uint32_t id, int32_t count,
+                           host_arg_item *items) {
+  if (klass == nullptr || id < fixed_method_first || id > fixed_method_last)
+    return status_no_such_method;
+  const method_pair &pair = class_fixed_pair(klass, id);
+  if (pair.entry == nullptr) return status_no_such_method;
+  return pair.entry->function(object, pair.binding, static_cast<int64_t>(id),
+                              static_cast<int64_t>(count), items);
+}
+
+status_t kernel_call_parent(void *object, const method_binding *binding, uint32_t id,
+                            int32_t count, host_arg_item *items) {
+  if (binding->parent == nullptr) return status_no_such_method;
+  if (id >= fixed_method_first && id <= fixed_method_last)
+    return kernel_call_fixed(object, binding->parent, id, count, items);
+  return kernel_call_method(object, binding->parent, id, count, items);
+}
+
+}  // namespace vek

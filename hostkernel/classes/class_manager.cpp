@@ -1,0 +1,123 @@
+/*
+ * The class manager: method 147 creates an object by family and class
+ * name (143 and 146 in, the object out in 144).  Families and classes are
+ * resolved without regard to case: first the stand-in's own classes, then
+ * the loaded class modules, whose request handlers are asked on demand.
+ */
+#include <vector>
+
+#include "frame/dispatch.h"
+#include "frame/item_list.h"
+#include "host/ids.h"
+#include "hostkernel/classes/host_classes.h"
+#include "hostkernel/environment.h"
+#include "hostkernel/loader.h"
+#include "hostkernel/objects.h"
+#include "hostkernel/session.h"
+
+namespace hk {
+
+namespace {
+
+using vek::host_arg_item;
+using vek::status_t;
+
+std::string item_name(const host_arg_item *item) {
+  if (item == nullptr || vek::item_type_canonical(item->type) != vek::item_type_text) return {};
+  return upper_name(static_cast<const char *>(item->pointer), item->value.counted.length);
+}
+
+/* Asks each class module for the class; the first that defines it wins. */
+status_t ask_modules(session &s, const host_arg_item *family, const host_arg_item *klass) {
+  for (const auto &m : s.modules()) {
+    if (!m->provides_classes()) continue;
+    vek::class_request request{};
+    request.class_name = static_cast<const char *>(klass->pointer);
+    request.class_name_length = klass->value.counted.length;
+    request.family_name = static_cast<const char *>(family->pointer);
+    request.family_name_length = family->value.counted.length;
+    void *cell = &request;
+    status_t status = m->request_handler()(1, &cell);
+    if (vek::status_condition(status) == vek::status_condition(vek::status_unknown_class)) {
+      s.inserts().clear();
+      continue;
+    }
+    return status;
+  }
+  return vek::status_unknown_class;
+}
+
+}  // namespace
+
+/* Resolves a class by name, asking the modules when needed. */
+status_t resolve_class(session &s, const host_arg_item *family, const host_arg_item *klass,
+                       host_class **found) {
+  std::string f = item_name(family), c = item_name(klass);
+  if (f.empty() || c.empty()) return vek::status_unknown_class;
+  if ((*found = s.objects().find(f, c))) return vek::status_ok;
+  status_t status = ask_modules(s, family, klass);
+  if (vek::status_failed(status)) return status;
+  *found = s.objects().find(f, c);
+  if (*found == nullptr) {
+    s.inserts().set({std::string(static_cast<const char *>(klass->pointer), klass->value.counted.length), "        "});
+    return vek::status_unknown_class;
+  }
+  return vek::status_ok;
+}
+
+namespace {
+
+status_t create_object(void *, vek::method_binding *, int64_t, int64_t count, host_arg_item *items) {
+  session &s = session::current();
+  host_arg_item *family = vek::find_item(items, static_cast<int32_t>(count), vek::attr_family);
+  host_arg_item *klass = vek::find_item(items, static_cast<int32_t>(count), vek::attr_class);
+  host_arg_item *out = vek::find_item(items, static_cast<int32_t>(count), vek::attr_out);
+  if (family == nullptr || klass == nullptr) return vek::status_unknown_class;
+
+  host_class *c = nullptr;
+  status_t status = resolve_class(s, family, klass, &c);
+  if (vek::status_failed(status)) return status;
+
+  /* The constructor's list: the object item first, then every other item. */
+  std::vector<host_arg_item> list;
+  list.push_back(vek::item_object(0, nullptr));
+  vek::for_each_item(items, static_cast<int32_t>(count), [&](host_arg_item &item) {
+    if (item.id != vek::attr_family && item.id != vek::attr_class && item.id != vek::attr_out)
+      list.push_back(item);
+  });
+
+  pool *p = &s.default_pool();
+  if (host_arg_item *env = vek::find_item(items, static_cast<int32_t>(count), vek::attr_environment);
+      env && env->type == vek::item_type_pointer && env->value.ptr) {
+    if (pool *np = static_cast<environment *>(env->value.ptr)->node_pool) p = np;
+  }
+  vek::host_object context{&c->record, nullptr, p};
+  status = vek::kernel_call_fixed(&context, &c->record, vek::method_new,
+                                  static_cast<int32_t>(list.size()), list.data());
+  void *object = list[0].type == vek::item_type_object ? list[0].value.ptr : nullptr;
+  if (vek::status_failed(status)) {
+    if (object) vek::object_term(object);
+    if (out) out->value.ptr = nullptr;
+    return status;
+  }
+  if (out) {
+    out->type = vek::item_type_object;
+    out->value.ptr = object;
+  }
+  return status;
+}
+
+}  // namespace
+
+void *make_class_manager(session &s) {
+  object_system &objects = s.objects();
+  host_class *c = objects.define("HOST", "CLASSMANAGER", "BASE.OBJECT", 0, 0, nullptr);
+  objects.install(c, vek::method_create_object, create_object, vek::install_kind_method);
+  void *manager = s.default_pool().allocate(c->extent, pool_flag_zero);
+  auto header = static_cast<vek::host_object *>(manager);
+  header->klass = &c->record;
+  header->pool = &s.default_pool();
+  return manager;
+}
+
+}  // namespace hk

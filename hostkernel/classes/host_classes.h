@@ -1,0 +1,24 @@
+/*
+ * The stand-in's own host classes, defined in every session.
+ */
+#ifndef VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
+#define VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
+
+namespace hk {
+
+class session;
+struct host_class;
+
+/* BASE.OBJECT, the root of every class. */
+host_class *define_base_object(session &s);
+/* The class manager's class; returns the class manager object. */
+void *make_class_manager(session &s);
+/* Explorer.QELExplorer. */
+void define_explorer(session &s);
+
+/* All of them, in order. */
+void define_host_classes(session &s);
+
+}  // namespace hk
+
+#endif

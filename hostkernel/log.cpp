@@ -1,0 +1,55 @@
+#include "hostkernel/log.h"
+
+namespace hk {
+
+void log::put(const std::string &piece) {
+  pending_ += piece;
+  open_ = true;
+}
+
+void log::end_line() {
+  if (!open_) return;
+  log_record r;
+  r.text = std::move(pending_);
+  pending_.clear();
+  open_ = false;
+  emit(std::move(r));
+}
+
+void log::line(const std::string &text, int catalogue, int number,
+               std::vector<std::string> inserts) {
+  end_line();
+  log_record r;
+  r.catalogue = catalogue;
+  r.number = number;
+  r.inserts = std::move(inserts);
+  r.text = text;
+  emit(std::move(r));
+}
+
+void log::emit(log_record r) {
+  if (sink_) {
+    std::fwrite(r.text.data(), 1, r.text.size(), sink_);
+    std::fputc('\n', sink_);
+    std::fflush(sink_);
+  }
+  records_.push_back(std::move(r));
+}
+
+std::string log::text() const {
+  std::string all;
+  for (const auto &r : records_) {
+    all += r.text;
+    all += '\n';
+  }
+  if (open_) all += pending_;
+  return all;
+}
+
+void log::clear() {
+  records_.clear();
+  pending_.clear();
+  open_ = false;
+}
+
+}  // namespace hk

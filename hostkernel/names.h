@@ -1,0 +1,21 @@
+/*
+ * The id/name registry: every attribute, option, method and event id that
+ * the modules use, with its lower-case name.  Unknown names answer -1.
+ */
+#ifndef VEK_HOSTKERNEL_NAMES_H
+#define VEK_HOSTKERNEL_NAMES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hk {
+
+/* The name of an id, or empty when the id has none. */
+std::string_view id_name(uint32_t id);
+/* The id of a name (compared without regard to case), or -1. */
+int32_t name_id(std::string_view name);
+
+}  // namespace hk
+
+#endif

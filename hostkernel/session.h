@@ -1,0 +1,108 @@
+/*
+ * A stand-in host session: the host vector and everything it leads to, the
+ * object system, the log, the loaded modules.  One session is current at a
+ * time; host services (which take no session argument) act on it.
+ */
+#ifndef VEK_HOSTKERNEL_SESSION_H
+#define VEK_HOSTKERNEL_SESSION_H
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_vector.h"
+#include "hostkernel/environment.h"
+#include "hostkernel/log.h"
+#include "hostkernel/messages.h"
+#include "hostkernel/objects.h"
+#include "hostkernel/pool.h"
+#include "hostkernel/service_tables.h"
+
+namespace hk {
+
+struct loaded_module;
+
+enum class session_charset { ascii, latin1 };
+
+struct session_options {
+  session_charset charset = session_charset::ascii;
+  std::string module_dir;          /* where modules are found; empty: the built-in default */
+  std::FILE *log_sink = nullptr;   /* where log lines go as they end */
+};
+
+class session {
+ public:
+  explicit session(session_options options = {});
+  ~session();
+  session(const session &) = delete;
+  session &operator=(const session &) = delete;
+
+  /* The session host services act on. */
+  static session &current();
+  static bool has_current();
+
+  void **host_vector() { return vector_.data(); }
+  service_tables &services() { return services_; }
+  environment &default_environment() { return *default_environment_; }
+  pool &default_pool() { return *default_pool_; }
+  hk::log &log() { return log_; }
+  object_system &objects() { return objects_; }
+  pending_inserts &inserts() { return inserts_; }
+  void *class_manager() { return class_manager_; }
+  const session_options &options() const { return options_; }
+
+  /* Pools and environments the session owns. */
+  pool *make_pool(environment *owner, std::string name);
+  void destroy_pool(pool *p);
+  environment *make_environment(std::string name);
+
+  /* Modules. */
+  loaded_module *load_module(const std::string &name, std::string *error);
+  const std::vector<std::unique_ptr<loaded_module>> &modules() const { return modules_; }
+  loaded_module *find_module(const std::string &name) const;
+
+  /* The host's handle of a module, passed to mcn_main. */
+  struct module_handle_record {
+    char name[16];
+    loaded_module *module;
+  };
+
+  uint8_t *upper_table() { return upper_.data(); }
+  uint8_t *lower_table() { return lower_.data(); }
+  uint8_t *class_table() { return class_.data(); }
+  void *host_handle() { return host_handle_.data(); }
+  uint8_t *nls_record() { return nls_.data(); }
+
+ private:
+  void build_tables();
+  void build_vector();
+
+  session_options options_;
+  service_tables services_;
+  std::array<void *, vek::hv_word_count> vector_{};
+  std::array<void *, 64> session_record_{};
+  std::array<void *, 8> encoding_object_{};
+  std::array<uint8_t, 128> encoding_info_{};
+  std::array<void *, 16> startup_record_{};
+  std::array<void *, vek::host_handle_slot_count> host_handle_{};
+  std::vector<uint8_t> nls_;
+  std::array<uint8_t, 256> upper_{}, lower_{}, class_{};
+
+  std::vector<std::unique_ptr<pool>> pools_;
+  std::vector<std::unique_ptr<environment>> environments_;
+  pool *default_pool_ = nullptr;
+  environment *default_environment_ = nullptr;
+  hk::log log_;
+  pending_inserts inserts_;
+  object_system objects_;
+  void *class_manager_ = nullptr;
+  std::vector<std::unique_ptr<loaded_module>> modules_;
+  session *previous_ = nullptr;
+};
+
+}  // namespace hk
+
+#endif

@@ -1,0 +1,34 @@
+/*
+ * Shared fixtures of the module tests: a stand-in session over the built
+ * modules, and running vekhost as a user does.
+ */
+#ifndef VEK_TESTS_MODULES_MODULE_FIXTURE_H
+#define VEK_TESTS_MODULES_MODULE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostkernel/loader.h"
+#include "hostkernel/session.h"
+
+namespace vektest {
+
+/* A session whose modules come from the build's module folder. */
+hk::session_options module_session_options();
+
+/* The result of running vekhost. */
+struct run_result {
+  int exit_status = -1;
+  std::string out;
+  std::string err;
+};
+
+/* Runs the built vekhost with args (no shell), capturing both streams. */
+run_result run_vekhost(const std::vector<std::string> &args);
+
+}  // namespace vektest
+
+#endif
