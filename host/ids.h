@@ -34,6 +34,16 @@ enum attr_id : uint16_t {
   attr_height = 924,
   attr_server = 2327,
   attr_content_type = 4759,
+  /* script objects */
+  attr_debug = 116,
+  attr_script_options = 642,
+  attr_item_block = 646,
+  attr_assoc_value = 662,
+  attr_item_block_length = 939,
+  attr_global_value = 1062,
+  attr_debugger_option = 5030,
+  attr_profile = 5031,
+  attr_result_list = 5034,
 };
 
 enum method_id : uint32_t {
@@ -53,6 +63,15 @@ enum method_id : uint32_t {
   method_setup = 733,
   method_render = 788,
   method_insert_content = 809,
+  /* collections */
+  method_element_type = 176,
+  /* script objects */
+  method_run_script = 3544,
+  method_load_module = 5032,
+  method_call_function = 5033,
+  method_push_arguments = 6134,
+  method_debugger_delete = 6135,
+  method_after_run = 6136,
 };
 
 }  // namespace vek

@@ -13,11 +13,21 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "host/host_vector.h"
 #include "host/item.h"
 #include "host/object.h"
 #include "host/status.h"
 
 extern "C" {
+
+/*
+ * Conventions.  "env" is an environment handle (null: the session default,
+ * where a service says so).  Filerefs and engines are 8-byte blank-padded
+ * names.  Counted texts are (pointer, length), never relied upon to end in a
+ * NUL.  Message inserts of host_set_message_inserts are (text, length)
+ * pairs; those of the catalogue services are (length, text) pairs, lengths
+ * passed as int64_t.
+ */
 
 /* ---- table 0: general kernel services -------------------------------- */
 
@@ -25,18 +35,123 @@ extern "C" {
 vek::status_t host_make_method_entry(void *cell, vek::method_entry **entry_out, int32_t count,
                                      void *environment, void *module_handle);
 
+/* Create a memory pool owned by env: (pool out, initial size, increment, flags, env). */
+vek::status_t host_pool_create(void **pool_out, int64_t initial_size, int64_t increment,
+                               uint32_t flags, void *env);
+
 /* Attach message inserts, count (text, length) pairs, to the next failure. */
 vek::status_t host_set_message_inserts(int32_t count, ...);
+
+/* strtod without hexadecimal: skips leading blanks; *end after the number. */
+double host_text_to_double(const char *text, char **end);
+
+/* strtoul in a base (16 for Lua's hexadecimal numbers); *end after the digits. */
+uint64_t host_text_to_integer(const char *text, char **end, int32_t base);
+
+/* Case-map a counted text in place with the session's tables. */
+void host_lowercase_in_place(char *text, int32_t length);
+void host_uppercase_in_place(char *text, int32_t length);
 
 /* ---- table 1: small utilities ----------------------------------------- */
 
 /* Error hook of the double-precision mathematics routines. */
 int32_t host_matherr(void *exception);
 
+/* A host timer value now, and the seconds between two such values. */
+int64_t host_timer_now(void);
+double host_timer_elapsed(int64_t start, int64_t end);
+
 /* ---- table 4: multi-byte text services -------------------------------- */
 
 /* 1 when the two texts are equal without regard to case. */
 int32_t host_mbcs_equal_nocase(const char *a, int32_t a_length, const char *b, int32_t b_length);
+
+/* ---- table 30: log, messages, formats, pools, files ------------------- */
+
+/* Resize a pool block: (pool, block, old size, new size, flags) -> block or null. */
+void *host_pool_realloc(void *pool, void *block, int64_t old_size, int64_t new_size,
+                        uint32_t flags);
+/* Destroy a pool and everything allocated from it. */
+vek::status_t host_pool_destroy(void *pool);
+
+/* Issue a catalogued message with count (length, text) inserts; the message
+ * goes to the log with the level its catalogue text gives. */
+vek::status_t host_issue_message(void *env, int32_t catalogue, int32_t number, int32_t count, ...);
+
+/* The host formatter (printf-like; "%*s" takes a length and a counted text,
+ * "%Nz" is a level prefix that takes no argument) into buffer of capacity
+ * bytes; returns the length written (the text is NUL-terminated when room
+ * remains). */
+int32_t host_format_text(char *buffer, int32_t capacity, const char *format, ...);
+int32_t host_format_to_buffer(void *env, char *buffer, int32_t capacity, const char *format, ...);
+
+/* Formatted log line through the host formatter. */
+vek::status_t host_log_printf(void *env, const char *format, ...);
+
+/* The host's text for a status, "ERROR: ..." or "WARNING: ...", with the
+ * inserts attached to it; returns its length (at most capacity). */
+int32_t host_rc_message_text(void *env, vek::status_t status, char *buffer, int32_t capacity,
+                             int32_t reserved1, int32_t reserved2);
+
+/* The print environment's put mode: 0 the log, -1 an open text run, -3 the
+ * print buffer (where formatted output collects instead of the log). */
+vek::status_t host_log_put_mode(void *env, int32_t mode);
+/* Write a piece of text; new_line 1 starts a new log line. */
+vek::status_t host_log_put_text(void *env, const char *text, int32_t length, int32_t field_length,
+                                int32_t new_line);
+/* End the current log line. */
+vek::status_t host_log_put_endline(void *env);
+/* Clear the print buffer; read it (its first byte is a carriage-control byte). */
+vek::status_t host_log_buffer_reset(void *env);
+vek::status_t host_log_buffer(void *env, const char **text, int32_t *length);
+/* Format through the host formatter into the current put target. */
+vek::status_t host_log_vformat(void *env, const char *format, va_list args);
+
+/* Write message number of a catalogue with count (length, text) inserts. */
+vek::status_t host_log_catalogue_message(void *env, int32_t catalogue, int32_t number,
+                                         int32_t count, ...);
+
+/* Issue a status to the log with its text (env may be null). */
+vek::status_t host_report_rc(void *env, vek::status_t status);
+
+/* Filerefs. */
+vek::status_t host_fileref_assign(void *env, char *fileref, const char *path, int32_t path_length,
+                                  const char *engine);
+vek::status_t host_fileref_deassign(void *env, const char *fileref);
+vek::status_t host_fileref_is_assigned(void *env, const char *fileref);
+vek::status_t host_fileref_exists(void *env, const char *fileref);
+
+/* Information on an open file or member (handle) or a fileref (handle 0). */
+vek::status_t host_file_info(void *env, void *handle, const char *fileref, uint32_t mask,
+                             vek::file_info_record *info);
+
+/* Open and close a file named by a fileref. */
+vek::status_t host_file_open(void **handle_out, void *env, const char *fileref,
+                             vek::file_open_descriptor *parameters);
+vek::status_t host_file_close(void *handle);
+
+/* Directories and their members: a directory opened on a fileref, members
+ * by name and member type (11 characters, blank-padded). */
+vek::status_t host_dir_open(void **dir_out, const char *fileref, void *env);
+vek::status_t host_dir_close(void *dir);
+vek::status_t host_member_open(void **handle_out, void *dir, const char *name, int32_t length,
+                               const char *member_type, vek::file_open_descriptor *parameters);
+vek::status_t host_member_close(void *handle);
+
+/* ---- table 197: task control ------------------------------------------- */
+
+/* End the current task; never returns. */
+[[noreturn]] void host_abort(int32_t code, int32_t detail);
+
+/* ---- table 320: output-delivery services ------------------------------- */
+
+/* The item store in use by an object, or null. */
+void *host_item_store_get(void *object, vek::method_binding *binding, const char *name,
+                          int32_t length);
+/* Find an item of a store by name: 0 with *item_out the item object, or
+ * *item_out null when the store has none. */
+vek::status_t host_item_store_find(void *server, void *env, void *store, const char *name,
+                                   int32_t length, void **item_out);
 
 /* ---- table 326: the object system -------------------------------------- */
 
@@ -44,6 +159,11 @@ vek::status_t host_define_class(vek::class_request *request, vek::class_definiti
 void *host_class_build_context(void);
 vek::status_t host_class_install_method(vek::class_request *request, uint32_t id,
                                         vek::method_entry *entry, int32_t kind, void *context);
+
+/* The name of an id (lower case, not NUL-terminated): its length, 0 for none. */
+int32_t host_object_id_to_name(uint32_t id, const char **name);
+/* The id of a name, compared without regard to case; -1 for none. */
+int32_t host_object_name_to_id(const char *name, int32_t length);
 
 /* The class manager of a context: (manager out, 0, context, detail). */
 vek::status_t host_class_manager(void **manager_out, void *reserved, void *context, void *detail);
