@@ -20,7 +20,7 @@ const status_entry statuses[] = {
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
     {0x80002011u, "The result is longer than its buffer."},
     {0x803FC064u, "The data provider has no more data."},
-    {0x80008031u, "The command has more words than the explorer takes."},
+    {0x80008031u, "The command has %1 words; the explorer takes at most %2."},
 };
 
 }  // namespace

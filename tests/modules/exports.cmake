@@ -1,0 +1,15 @@
+# Checks that each module exports exactly mcn_main and jvvercn1.
+string(REPLACE "," ";" MODULES "${MODULES}")
+foreach(module ${MODULES})
+  execute_process(COMMAND nm -D --defined-only ${MODULE_DIR}/${module}.so
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${module}.so")
+  endif()
+  string(REGEX MATCHALL "[^ \n]+\n" names "${symbols}")
+  string(REPLACE "\n" "" names "${names}")
+  list(SORT names)
+  if(NOT names STREQUAL "jvvercn1;mcn_main")
+    message(FATAL_ERROR "${module}.so exports: ${names}")
+  endif()
+endforeach()
