@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Prepares this machine for a build: installs the Debian packages that are
+# missing and fetches the Lua source into BUILD_DIR/_deps/lua5.1.  Running
+# it again changes nothing.  Installing needs root; without it the script
+# prints the command to run and fails.
+#
+# Usage: tools/setup.sh [BUILD_DIR]     (default: build, or $VEK_BUILD_DIR)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${1:-${VEK_BUILD_DIR:-build}}
+[[ $build_dir == /* ]] || build_dir=$root/$build_dir
+
+packages=(
+  g++ make cmake pkg-config
+  dpkg-dev            # dpkg-source, to unpack the Lua source package
+  libgtest-dev libgmock-dev googletest
+  libbenchmark-dev
+  libffi-dev uuid-dev
+  lua5.1              # the stock interpreter, for comparisons in benchmarks
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  if ((EUID != 0)); then
+    echo "setup: missing Debian packages: ${missing[*]}" >&2
+    echo "setup: install them as root, then run this again:" >&2
+    echo "apt-get update" >&2
+    echo "apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+"$root/tools/fetch_lua_source.sh" "$build_dir/_deps/lua5.1"
