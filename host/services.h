@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "host/format.h"
 #include "host/host_vector.h"
 #include "host/item.h"
 #include "host/object.h"
@@ -137,6 +138,57 @@ vek::status_t host_dir_close(void *dir);
 vek::status_t host_member_open(void **handle_out, void *dir, const char *name, int32_t length,
                                const char *member_type, vek::file_open_descriptor *parameters);
 vek::status_t host_member_close(void *handle);
+
+/* Formats and informats by handle (host_format_create): the name (32
+ * bytes, blank-padded); a format applied to a double or a text, an
+ * informat to a text, as the request says (host/format.h), the output's
+ * length stored in the request's capacity and output length fields;
+ * host_informat_apply reads a text with a numeric informat (width 0: the
+ * text's length). */
+const char *host_format_name(void *env, void *handle);
+vek::status_t host_format_num(vek::format_apply_request *request, void *handle);
+vek::status_t host_format_char(vek::format_apply_request *request, void *handle);
+vek::status_t host_informat_num(vek::format_apply_request *request, void *handle);
+vek::status_t host_informat_char(vek::format_apply_request *request, void *handle);
+vek::status_t host_informat_apply(const char *text, int32_t length, int32_t width, void *handle,
+                                  double *value);
+
+/* ---- table 31: scanners, macro symbols, code submission ---------------- */
+
+/* The session's macro symbol table; its lock: operation 0 locks, 1 unlocks
+ * (a failure when the caller does not hold it). */
+void *host_symtab_get(void);
+vek::status_t host_symtab_lock(void *table, int32_t operation);
+/* Gives back a text that host_macro_get_text handed out. */
+void host_symtab_free_text(void *table, char *text);
+
+/* Parse a format specification into its name (a 32-byte field the caller
+ * blanks), width and decimals (left as they are when not given). */
+vek::status_t host_format_parse(vek::format_parse_request *request, char *name, int16_t *width,
+                                int16_t *decimals);
+
+/* ---- table 38: host functions ------------------------------------------ */
+
+/* The entry of a function id that host_format_create (kind 'U') gave. */
+vek::status_t host_function_entry(void *env, uint32_t id, vek::host_function **entry);
+
+/* ---- table 40: macro variable values ----------------------------------- */
+
+/* Macro variables of a symbol table, by counted name.  Results: 0 done;
+ * get: -1 no such variable, -2 bad name; set: -1 bad name, -2 a local
+ * variable stands in the way, -4 read-only; -3 out of memory, -5 another
+ * failure.  get_number gives a NaN for a text that is no number; get_text
+ * hands out a NUL-terminated text to give back with host_symtab_free_text.
+ * mode and scratch are the caller's (78 to get, 70 to set); the stand-in
+ * reads neither. */
+int32_t host_macro_get_number(void *table, const char *name, int32_t length, double *value,
+                              int32_t mode, void *scratch);
+int32_t host_macro_get_text(void *table, const char *name, int32_t length, char **text,
+                            int32_t *text_length, int32_t mode, void *scratch);
+int32_t host_macro_set_number(void *table, const char *name, int32_t length, double value,
+                              int32_t mode, void *scratch);
+int32_t host_macro_set_text(void *table, const char *name, int32_t length, const char *text,
+                            int32_t text_length, int32_t mode, void *scratch);
 
 /* ---- table 197: task control ------------------------------------------- */
 
