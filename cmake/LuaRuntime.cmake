@@ -81,6 +81,14 @@ target_compile_options(vek_lua PUBLIC
   "$<$<COMPILE_LANGUAGE:C,CXX>:SHELL:-include ${VEK_LUA_CONF}>")
 # The Lua source is not ours to change: its warnings are only noise here.
 target_compile_options(vek_lua PRIVATE -w)
+# The forced headers of the per-file table read the module frame's headers
+# (the session's tables).  The settings call host services and read the
+# frame's globals, so a target that links vek_lua also links the module
+# frame (vek_frame) after it, and the runtime's own functions
+# (VEK_LUA_RUNTIME_SOURCES: luaL_openlibs, luaL_loadfile and the functions
+# that the table's settings call); vekrun builds those as its own sources.
+target_include_directories(vek_lua PRIVATE ${VEK_LUA_TREE})
+file(GLOB VEK_LUA_RUNTIME_SOURCES CONFIGURE_DEPENDS ${VEK_LUA_RUNTIME_DIR}/*.cpp)
 
 # --- Per-file settings ----------------------------------------------------
 
@@ -123,18 +131,37 @@ function(vek_lua_file_setting file kind)
     APPEND PROPERTY ${property} ${settings})
 endfunction()
 
-# The table.  One line per setting, each with the reason beside it.
-#
-#                    file        kind    setting
-# (none yet)
-#
-# Planned changes, each to be entered here when it is built:
-# - errors raised with no protected call active end the host task: ldo.c
-#   DEFINE luaD_throw=<stock name>, with the replacement in script/runtime
-#   (the rename also redirects ldo.c's own calls, so choose what they reach);
-# - numbers to text and back through the host formatter: lobject.c, lvm.c,
-#   lapi.c and lstrlib.c INCLUDE number_text.h, or a
-#   change of lua_number2str/lua_str2number in luaconf.h;
-# - character classes and case mapping from the session's tables: llex.c,
-#   lobject.c, lbaselib.c and lstrlib.c INCLUDE char_tables.h;
-# - byte-wise string comparison: lvm.c DEFINE strcoll=strcmp.
+# The table.  One line per setting, each with the reason beside it.  The
+# INCLUDE headers are in script/runtime, each with its reason in full.
+if(VEK_LUA_MECHANISM_ONLY)
+  # A build of the mechanism alone, without the project's table
+  # (tests/lua_build/per_file).
+  return()
+endif()
+
+# An error raised where no protected call is active (luaD_throw, also for
+# the stack overflows of luaD_call and luaD_precall) ends the host task:
+# ldo.c's one exit call becomes host_abort (4, 1012).
+vek_lua_file_setting(ldo.c      INCLUDE unprotected_exit.h)
+# package.path and package.cpath are the fixed defaults of luaconf.h: the
+# package library's getenv answers null.
+vek_lua_file_setting(loadlib.c  INCLUDE no_environment.h)
+# loadfile and dofile open no file: the stock luaL_loadfile is renamed out
+# of the way, and every other file calls script/runtime/loadfile.cpp's.
+vek_lua_file_setting(lauxlib.c  DEFINE  luaL_loadfile=vek_lua_stock_loadfile)
+# The hexadecimal form of a number is read by host_text_to_integer.
+vek_lua_file_setting(lobject.c  INCLUDE hex_integer.h)
+# lua_pushfstring's "%p" and string.format's items go through the host
+# formatter of the state's print environment.
+vek_lua_file_setting(lobject.c  INCLUDE format_items.h)
+vek_lua_file_setting(lstrlib.c  INCLUDE format_items.h)
+# Character classes and case mapping of the lexer, the number reader,
+# tonumber, string.lower/upper, string.format and the patterns come from
+# the session's tables.
+vek_lua_file_setting(llex.c     INCLUDE session_ctype.h)
+vek_lua_file_setting(lobject.c  INCLUDE session_ctype.h)
+vek_lua_file_setting(lbaselib.c INCLUDE session_ctype.h)
+vek_lua_file_setting(lstrlib.c  INCLUDE session_ctype.h)
+# Strings compare byte by byte: the collating comparison of l_strcmp is
+# strcmp.
+vek_lua_file_setting(lvm.c      DEFINE  strcoll=strcmp)

@@ -23,6 +23,7 @@
 
 #include <limits.h>
 #include <stddef.h>
+#include <stdint.h> /* the host services' integer types */
 #include <math.h>   /* floor and pow for the number operations below */
 
 
@@ -33,7 +34,11 @@
 */
 
 
-/* Names of the environment variables that the package library reads. */
+/*
+** Names of the environment variables that a stock package library reads.
+** Here it reads none: package.path and package.cpath are always the
+** defaults below (loadlib.c, see the per-file table).
+*/
 #define LUA_PATH	"LUA_PATH"
 #define LUA_CPATH	"LUA_CPATH"
 #define LUA_INIT	"LUA_INIT"
@@ -150,9 +155,12 @@
 /*
 ** Numbers are doubles.
 **
-** Hook: number-to-text (lua_number2str) and text-to-number
-** (lua_str2number) are to go through the host formatter and the host's
-** text conversions; until then they are the C library's.
+** A number becomes text through the host formatter and text becomes a
+** number through the host's conversion (which skips leading blanks and
+** reads no hexadecimal form; lobject.c reads that form through the host's
+** integer conversion, see the per-file table).  The prototypes are those
+** of host/services.h, repeated here because the Lua files do not see the
+** project's headers.
 */
 #define LUA_NUMBER_DOUBLE
 #define LUA_NUMBER		double
@@ -161,8 +169,18 @@
 #define LUA_NUMBER_SCAN		"%lf"
 #define LUA_NUMBER_FMT		"%.14g"
 #define LUAI_MAXNUMBER2STR	32	/* room for the text of one number */
-#define lua_number2str(s,n)	sprintf((s), LUA_NUMBER_FMT, (n))
-#define lua_str2number(s,p)	strtod((s), (p))
+#define lua_number2str(s,n) \
+	host_format_text((s), LUAI_MAXNUMBER2STR, LUA_NUMBER_FMT, (n))
+#define lua_str2number(s,p)	host_text_to_double((s), (p))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+int32_t host_format_text(char *buffer, int32_t capacity, const char *format, ...);
+double host_text_to_double(const char *text, char **end);
+#ifdef __cplusplus
+}
+#endif
 
 #define luai_numadd(a,b)	((a)+(b))
 #define luai_numsub(a,b)	((a)-(b))
@@ -195,8 +213,8 @@
 ** stock rule that any other exception ending up here fails the protected
 ** call with status -1.
 **
-** Hook: the exit path of an error raised with no protected call active
-** (luaD_throw) is to be replaced; see the per-file table.
+** An error raised with no protected call active ends the host task
+** instead of the process (ldo.c, see the per-file table).
 */
 #ifdef __cplusplus
 #define LUAI_THROW(L,c)	throw(c)
