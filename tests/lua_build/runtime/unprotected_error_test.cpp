@@ -64,4 +64,17 @@ TEST_F(UnprotectedError, CallsThePanicFunctionFirst) {
               "^panic: boom\nhost_abort 4 1012\n$");
 }
 
+// With the stand-in's own host_abort: the task ends, and the log says so.
+TEST_F(UnprotectedError, TheStandInEndsItsTask) {
+  VEKTEST_REQUIRE_SERVICES("host_abort");
+  auto unprotected_error = [this] {
+    session().log().set_sink(stderr);
+    luaL_loadstring(L, "error('boom')");
+    lua_call(L, 0, 0);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(unprotected_error(), ::testing::ExitedWithCode(1),
+              "The task was ended \\(code 4, detail 1012\\)");
+}
+
 }  // namespace
