@@ -133,6 +133,28 @@ enum file_operation_slot : size_t {
   own_write = 6,
 };
 
+/* The operations behind the slots: the device's take its context first,
+ * the handle's own take the handle.  A read's length is the maximum in and
+ * the record's length out; its carriage control is one byte read back. */
+using file_read_fn = int32_t (*)(void *context, const char **record, int32_t *length,
+                                 uint8_t *carriage_control);
+using file_write_fn = int32_t (*)(void *context, const char *data, int32_t length,
+                                  int32_t carriage_control);
+using file_position_fn = int32_t (*)(void *context, void *position);
+
+/* The words of a host file handle that the modules read; the rest is the
+ * host's.  Operation tables are arrays of function pointers by slot. */
+struct host_file_handle {
+  uint8_t host0[0x20];
+  void *device_context;           /* 0x20 */
+  void *const *device_table;      /* 0x28 */
+  uint8_t host1[0x30];
+  void *const *own_table;         /* 0x60: or null */
+};
+static_assert(offsetof(host_file_handle, device_context) == file_handle_device_context);
+static_assert(offsetof(host_file_handle, device_table) == file_handle_device_table);
+static_assert(offsetof(host_file_handle, own_table) == file_handle_own_table);
+
 struct file_info_record {
   const char *path;               /* 0 */
   int32_t path_length;            /* 8 */

@@ -7,6 +7,17 @@ namespace {
 const catalogue_entry catalogue[] = {
     /* 580: the modules' messages */
     {580, 388, "The family %1 has no graph view class."},
+    /* 580: script runs, calls, the profiler and the debugger */
+    {580, 921, "NOTE: The profile of the script %1 was written to %2."},
+    {580, 922, "WARNING: The script profiler met an error and was stopped."},
+    {580, 927, "ERROR: The script %1 failed: %2"},
+    {580, 929, "ERROR: The script function %1 failed: %2"},
+    {580, 930, "    %1"},
+    {580, 931, "%1"},
+    {580, 943, "WARNING: The debugger script luadebug was not found; the script runs without it."},
+    {580, 944, "WARNING: The debugger script does not define the function %1; the script runs without it."},
+    {580, 945, "WARNING: A script function returned a %1, which has no host value; a missing value stands in its place."},
+    {580, 1136, "ERROR: %1"},
 };
 
 const status_entry statuses[] = {
@@ -20,6 +31,27 @@ const status_entry statuses[] = {
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
     {0x80002011u, "The result is longer than its buffer."},
     {0x803FC064u, "The data provider has no more data."},
+    /* script lookup and runs */
+    {0x8012239Cu, "The script %1 (%2) has a syntax error: %3"},
+    {0x8012239Du, "The stored script %1 has a syntax error: %2"},
+    {0x8012239Eu, "The script %1 was found neither in the script folder nor in the item store."},
+    {0x801223A4u, "A script error occurred; the messages above describe it."},
+    /* files */
+    {0x00000801u, "There is no more data to read."},
+    {0x80001004u, "The fileref %1 is not assigned."},
+    {0x00001004u, "The fileref %1 is not assigned."},
+    {0x80001006u, "The file or member %1 does not exist."},
+    {0x00001006u, "The file %1 does not exist."},
+    {0x80001010u, "The path %1 lies outside the folders of this session."},
+    {0x80001011u, "The file %1 could not be %2: %3."},
+    {0x80001012u, "The name %1 is not a valid member name."},
+    {0x80001013u, "The engine %1 is not known."},
+    {0x80001014u, "%1 is not a folder."},
+    {0x80001015u, "The file or directory handle is not open."},
+    {0x80001016u, "The file %1 is not open for %2."},
+    /* item store */
+    {0x0001F8AFu, "There is no more text in the stored item."},
+    {0x80001017u, "The item name %1 is not valid."},
     {0x80008031u, "The command has %1 words; the explorer takes at most %2."},
 };
 

@@ -27,6 +27,15 @@ void log::line(const std::string &text, int catalogue, int number,
   emit(std::move(r));
 }
 
+void log::line(log_record record) {
+  end_line();
+  emit(std::move(record));
+}
+
+void log::flush() {
+  if (sink_) std::fflush(sink_);
+}
+
 void log::emit(log_record r) {
   if (sink_) {
     std::fwrite(r.text.data(), 1, r.text.size(), sink_);

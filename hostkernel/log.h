@@ -6,6 +6,7 @@
 #ifndef VEK_HOSTKERNEL_LOG_H
 #define VEK_HOSTKERNEL_LOG_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct log_record {
   int number = 0;
   std::vector<std::string> inserts;
   std::string text;               /* the line as written */
+  int32_t status = 0;             /* the status a line reports, 0 for none */
+  int level = 0;                  /* the level a format's %Nz gave the line */
 };
 
 class log {
@@ -30,6 +33,9 @@ class log {
   /* Writes a whole line, ending any open line first. */
   void line(const std::string &text, int catalogue = 0, int number = 0,
             std::vector<std::string> inserts = {});
+  void line(log_record record);
+  /* Writes the sink's buffered output. */
+  void flush();
 
   bool line_open() const { return open_; }
   const std::vector<log_record> &records() const { return records_; }

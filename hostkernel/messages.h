@@ -29,16 +29,40 @@ std::string fill_inserts(const char *text, const std::vector<std::string> &inser
 /* "ERROR: ..." for a failure, "WARNING: ..." for a warning, "" for success. */
 std::string status_text(vek::status_t status, const std::vector<std::string> &inserts);
 
-/* The inserts kept for the next failure. */
+/* The inserts kept for the next failure.  Inserts that a module sets belong
+ * to whatever status comes next; inserts that the host sets with its own
+ * failure belong to that status only, so that a status reported later does
+ * not pick up texts that were meant for another. */
 class pending_inserts {
  public:
-  void set(std::vector<std::string> texts) { texts_ = std::move(texts); }
-  std::vector<std::string> take() { return std::exchange(texts_, {}); }
+  void set(std::vector<std::string> texts) {
+    texts_ = std::move(texts);
+    owner_ = 0;
+  }
+  void set_for(vek::status_t status, std::vector<std::string> texts) {
+    texts_ = std::move(texts);
+    owner_ = status;
+  }
+  std::vector<std::string> take() {
+    owner_ = 0;
+    return std::exchange(texts_, {});
+  }
+  /* The inserts for a status text of status: none when they were set for
+   * another status (they are dropped all the same). */
+  std::vector<std::string> take_for(vek::status_t status) {
+    bool mine = owner_ == 0 || owner_ == status;
+    std::vector<std::string> texts = take();
+    return mine ? texts : std::vector<std::string>{};
+  }
   const std::vector<std::string> &peek() const { return texts_; }
-  void clear() { texts_.clear(); }
+  void clear() {
+    texts_.clear();
+    owner_ = 0;
+  }
 
  private:
   std::vector<std::string> texts_;
+  vek::status_t owner_ = 0;
 };
 
 /* Catalogue numbers. */

@@ -1,9 +1,11 @@
 #include "hostkernel/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "hostkernel/charset.h"
 #include "hostkernel/classes/host_classes.h"
+#include "hostkernel/files.h"
 #include "hostkernel/handle_traps.h"
 #include "hostkernel/loader.h"
 
@@ -26,6 +28,7 @@ session::session(session_options options)
     : options_(std::move(options)), nls_(vek::nls_record_size, 0), log_(options_.log_sink) {
   previous_ = current_session;
   current_session = this;
+  files_ = std::make_unique<session_files>(options_.output_dir, options_.store_dir);
 
   default_environment_ = make_environment("session");
   default_pool_ = make_pool(default_environment_, "session");
@@ -84,6 +87,26 @@ void session::destroy_pool(pool *p) {
       pools_.erase(it);
       return;
     }
+}
+
+bool session::owns_pool(const pool *p) const {
+  for (const auto &owned : pools_)
+    if (owned.get() == p) return true;
+  return false;
+}
+
+environment &session::environment_of(void *handle) {
+  if (handle != nullptr)
+    for (const auto &e : environments_)
+      if (e.get() == handle) return *e;
+  return *default_environment_;
+}
+
+vek::status_t session::assign_fileref(std::string_view name, std::string path) {
+  char field[fileref_length];
+  std::string padded = fileref_padded(name);
+  std::copy(padded.begin(), padded.end(), field);
+  return files_->assign(field, nullptr, path, true);
 }
 
 environment *session::make_environment(std::string name) {

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host_vector.h"
 #include "hostkernel/environment.h"
 #include "hostkernel/log.h"
 #include "hostkernel/messages.h"
+#include "hostkernel/object_states.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/pool.h"
 #include "hostkernel/service_tables.h"
@@ -24,13 +26,18 @@
 namespace hk {
 
 struct loaded_module;
+class session_files;
 
-enum class session_charset { ascii, latin1 };
+/* The session encoding: UTF-8 (a multi-byte encoding whose tables fold ASCII
+ * only) or Latin-1 (single-byte, its tables fold the accented letters too). */
+enum class session_charset { utf8, latin1, ascii = utf8 };
 
 struct session_options {
-  session_charset charset = session_charset::ascii;
+  session_charset charset = session_charset::utf8;   /* latin1 for a Latin-1 session */
   std::string module_dir;          /* where modules are found; empty: the built-in default */
   std::FILE *log_sink = nullptr;   /* where log lines go as they end */
+  std::string store_dir;           /* the item store's folder; empty: no item store */
+  std::string output_dir;          /* where files are written; empty: the current folder */
 };
 
 class session {
@@ -57,7 +64,23 @@ class session {
   /* Pools and environments the session owns. */
   pool *make_pool(environment *owner, std::string name);
   void destroy_pool(pool *p);
+  bool owns_pool(const pool *p) const;
   environment *make_environment(std::string name);
+  /* The environment behind a handle a module passed: the default one for
+   * null or for a handle the session did not make. */
+  environment &environment_of(void *handle);
+
+  /* Files: the folders, the fileref table, open files and directories. */
+  session_files &files() { return *files_; }
+  /* Assigns a fileref to a path the driver trusts (a script folder), before
+   * the first module call. */
+  vek::status_t assign_fileref(std::string_view name, std::string path);
+
+  /* C++ state of the stand-in's host objects. */
+  object_states &states() { return states_; }
+  /* The item store in use (made on first use when there is a store folder). */
+  void *item_store() const { return item_store_; }
+  void set_item_store(void *store) { item_store_ = store; }
 
   /* Modules. */
   loaded_module *load_module(const std::string &name, std::string *error);
@@ -97,6 +120,9 @@ class session {
   environment *default_environment_ = nullptr;
   hk::log log_;
   pending_inserts inserts_;
+  std::unique_ptr<session_files> files_;
+  object_states states_;
+  void *item_store_ = nullptr;
   object_system objects_;
   void *class_manager_ = nullptr;
   std::vector<std::unique_ptr<loaded_module>> modules_;

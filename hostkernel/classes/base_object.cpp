@@ -143,6 +143,8 @@ void define_host_classes(session &s) {
   define_base_object(s);
   s.objects().set_class_manager(make_class_manager(s));
   define_explorer(s);
+  define_collections(s);
+  define_item_store(s);
 }
 
 }  // namespace hk

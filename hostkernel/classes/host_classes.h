@@ -15,6 +15,10 @@ host_class *define_base_object(session &s);
 void *make_class_manager(session &s);
 /* Explorer.QELExplorer. */
 void define_explorer(session &s);
+/* Collection.List, Collection.AssociativeArray and their iterator. */
+void define_collections(session &s);
+/* qel.strings, the item store, and its stored items. */
+void define_item_store(session &s);
 
 /* All of them, in order. */
 void define_host_classes(session &s);

@@ -1,0 +1,268 @@
+#include "hostkernel/files.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "hostkernel/file_handles.h"
+#include "hostkernel/session.h"
+
+namespace hk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper_ascii(std::string_view s) {
+  std::string out(s);
+  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+/* The absolute, normalised form of p with the symbolic links of its
+ * existing part followed. */
+std::string settled(const fs::path &p) {
+  std::error_code ec;
+  fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
+  if (ec) return {};
+  fs::path w = fs::weakly_canonical(abs.lexically_normal(), ec);
+  if (ec) return {};
+  std::string s = w.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool inside(const std::string &path, const std::string &folder) {
+  if (folder.empty()) return false;
+  if (path == folder) return true;
+  if (folder == "/") return true;
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
+
+void set_inserts(vek::status_t status, std::vector<std::string> texts) {
+  if (session::has_current()) session::current().inserts().set_for(status, std::move(texts));
+}
+
+}  // namespace
+
+std::string fileref_key(const char *name) {
+  if (name == nullptr) return {};
+  size_t n = strnlen(name, fileref_length);
+  std::string key = upper_ascii(std::string_view(name, n));
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+std::string fileref_padded(std::string_view key) {
+  std::string s(key.substr(0, fileref_length));
+  s.resize(fileref_length, ' ');
+  return s;
+}
+
+std::string fileref_display(const char *name) {
+  std::string key = fileref_key(name);
+  return key.empty() ? std::string("(blank)") : key;
+}
+
+bool safe_entry_name(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    return false;
+  return name.find("..") == std::string_view::npos;
+}
+
+session_files::session_files(const std::string &output_dir, const std::string &store_dir) {
+  std::error_code ec;
+  if (!output_dir.empty()) fs::create_directories(output_dir, ec);
+  output_ = settled(output_dir.empty() ? fs::current_path(ec) : fs::path(output_dir));
+  if (!store_dir.empty()) store_ = settled(store_dir);
+  if (!output_.empty()) {
+    read_folders_.push_back(output_);
+    write_folders_.push_back(output_);
+  }
+  if (!store_.empty()) read_folders_.push_back(store_);
+}
+
+session_files::~session_files() {
+  open_.clear();
+  dirs_.clear();
+  if (!temporary_.empty()) {
+    std::error_code ec;
+    fs::remove_all(temporary_, ec);
+  }
+}
+
+void session_files::add_read_folder(const std::string &path) {
+  std::string p = settled(path);
+  if (!p.empty() && std::find(read_folders_.begin(), read_folders_.end(), p) == read_folders_.end())
+    read_folders_.push_back(p);
+}
+
+bool session_files::allowed(const std::string &absolute, path_access access) const {
+  const auto &folders = access == path_access::write ? write_folders_ : read_folders_;
+  for (const std::string &f : folders)
+    if (inside(absolute, f)) return true;
+  return false;
+}
+
+vek::status_t session_files::resolve(std::string_view text, path_access access, std::string *path) {
+  path->clear();
+  std::string given(text);
+  if (given.empty() || given.find('\0') != std::string::npos) {
+    set_inserts(status_path_refused, {given});
+    return status_path_refused;
+  }
+  fs::path p(given);
+  if (p.is_relative()) p = fs::path(output_) / p;
+  std::string abs = settled(p);
+  if (abs.empty() || !allowed(abs, access)) {
+    set_inserts(status_path_refused, {given});
+    return status_path_refused;
+  }
+  *path = abs;
+  return vek::status_ok;
+}
+
+std::string session_files::temporary_folder() {
+  if (temporary_.empty()) {
+    std::error_code ec;
+    std::string base = (fs::temp_directory_path(ec) / "vekhost-XXXXXX").string();
+    std::vector<char> name(base.begin(), base.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) != nullptr) {
+      temporary_ = settled(name.data());
+      read_folders_.push_back(temporary_);
+      write_folders_.push_back(temporary_);
+    }
+  }
+  return temporary_;
+}
+
+std::string session_files::make_name() {
+  for (;;) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#VK%05u", ++generated_ % 100000u);
+    if (filerefs_.find(text) == filerefs_.end()) return text;
+  }
+}
+
+vek::status_t session_files::assign(char *name, const char *engine, std::string_view path,
+                                    bool trusted) {
+  if (name == nullptr) return vek::status_bad_request;
+  std::string engine_key = fileref_key(engine);
+  if (!engine_key.empty() && engine_key != "DISK") {
+    set_inserts(status_unknown_engine, {engine_key});
+    return status_unknown_engine;
+  }
+
+  fileref_entry entry;
+  entry.engine = "DISK";
+  if (path.empty()) {
+    std::string folder = temporary_folder();
+    if (folder.empty()) {
+      set_inserts(status_file_error, {"(temporary)", "made", "no temporary folder"});
+      return status_file_error;
+    }
+    char file[32];
+    std::snprintf(file, sizeof file, "temp%05u.dat", ++temporaries_);
+    entry.path = folder + "/" + file;
+  } else if (trusted) {
+    entry.path = settled(std::string(path));
+    if (entry.path.empty()) {
+      set_inserts(status_path_refused, {std::string(path)});
+      return status_path_refused;
+    }
+    add_read_folder(entry.path);
+  } else {
+    vek::status_t s = resolve(path, path_access::read, &entry.path);
+    if (vek::status_failed(s)) return s;
+  }
+
+  std::string key = fileref_key(name);
+  if (key.empty()) {
+    key = make_name();
+    std::string padded = fileref_padded(key);
+    std::memcpy(name, padded.data(), fileref_length);
+  }
+  entry.name = key;
+  filerefs_[key] = std::move(entry);
+  return vek::status_ok;
+}
+
+vek::status_t session_files::deassign(const char *name) {
+  std::string key = fileref_key(name);
+  auto it = filerefs_.find(key);
+  if (key.empty() || it == filerefs_.end()) {
+    set_inserts(status_not_assigned, {fileref_display(name)});
+    return status_not_assigned;
+  }
+  filerefs_.erase(it);
+  return vek::status_ok;
+}
+
+const fileref_entry *session_files::find(const char *name) const {
+  std::string key = fileref_key(name);
+  if (key.empty()) return nullptr;
+  auto it = filerefs_.find(key);
+  return it == filerefs_.end() ? nullptr : &it->second;
+}
+
+}  // namespace hk
+
+namespace hk {
+
+open_file *session_files::keep(std::unique_ptr<open_file> file) {
+  open_.push_back(std::move(file));
+  return open_.back().get();
+}
+
+open_file *session_files::find_open(const void *handle) const {
+  if (handle == nullptr) return nullptr;
+  for (const auto &f : open_)
+    if (f.get() == handle) return f.get();
+  return nullptr;
+}
+
+vek::status_t session_files::close(void *handle, bool member) {
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (it->get() != handle || (*it)->member != member) continue;
+    bool flushed = (*it)->stream == nullptr || std::fflush((*it)->stream) == 0;
+    std::string path = (*it)->path;
+    open_.erase(it);
+    if (!flushed) {
+      set_inserts(status_file_error, {path, "written", "the last records were not written"});
+      return status_file_error;
+    }
+    return vek::status_ok;
+  }
+  return status_bad_handle;
+}
+
+dir_listing *session_files::keep(std::unique_ptr<dir_listing> dir) {
+  dirs_.push_back(std::move(dir));
+  return dirs_.back().get();
+}
+
+dir_listing *session_files::find_dir(const void *handle) const {
+  if (handle == nullptr) return nullptr;
+  for (const auto &d : dirs_)
+    if (d.get() == handle) return d.get();
+  return nullptr;
+}
+
+vek::status_t session_files::close_dir(void *handle) {
+  for (auto it = dirs_.begin(); it != dirs_.end(); ++it)
+    if (it->get() == handle) {
+      dirs_.erase(it);
+      return vek::status_ok;
+    }
+  return status_bad_handle;
+}
+
+}  // namespace hk

@@ -1,0 +1,217 @@
+#include "hostkernel/formatter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace hk {
+
+namespace {
+
+/* One conversion item as read from the format. */
+struct item_spec {
+  std::string flags;
+  int width = -1;
+  bool width_star = false;
+  int precision = -1;
+  bool precision_star = false;
+  std::string_view length;
+  char conversion = 0;
+};
+
+bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int read_number(const char *&p) {
+  long n = 0;
+  while (is_digit(*p)) {
+    if (n <= format_limit) n = n * 10 + (*p - '0');
+    ++p;
+  }
+  return static_cast<int>(std::min<long>(n, format_limit));
+}
+
+/* Reads flags, width, precision, length and conversion after a '%'; p ends
+ * on the conversion character (or the NUL when there is none). */
+item_spec read_spec(const char *&p) {
+  item_spec s;
+  while (is_flag(*p)) s.flags.push_back(*p++);
+  if (*p == '*') {
+    s.width_star = true;
+    ++p;
+  } else if (is_digit(*p)) {
+    s.width = read_number(p);
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      s.precision_star = true;
+      ++p;
+    } else {
+      s.precision = read_number(p);
+    }
+  }
+  static constexpr std::string_view lengths[] = {"hh", "ll", "h", "l", "j", "t", "L", "q"};
+  for (std::string_view l : lengths)
+    if (std::strncmp(p, l.data(), l.size()) == 0) {
+      s.length = l;
+      p += l.size();
+      break;
+    }
+  s.conversion = *p;
+  return s;
+}
+
+bool is_conversion(char c) { return c != 0 && std::strchr("diuoxXcspfFeEgGaA", c) != nullptr; }
+bool is_signed(char c) { return c == 'd' || c == 'i'; }
+bool is_unsigned(char c) { return c == 'u' || c == 'o' || c == 'x' || c == 'X'; }
+bool is_floating(char c) { return std::strchr("fFeEgGaA", c) != nullptr; }
+bool wide_integer(std::string_view l) {
+  return l == "l" || l == "ll" || l == "j" || l == "t" || l == "q" || l == "L";
+}
+
+template <typename T>
+void append_printf(std::string &out, const std::string &spec, T value) {
+  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+  if (n <= 0) return;
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n) + 1);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
+  out.resize(at + static_cast<size_t>(n));
+}
+
+void append_padded(std::string &out, std::string_view text, const item_spec &s) {
+  size_t width = s.width > 0 ? static_cast<size_t>(s.width) : 0;
+  size_t pad = width > text.size() ? width - text.size() : 0;
+  bool left = s.flags.find('-') != std::string::npos;
+  if (!left) out.append(pad, ' ');
+  out.append(text);
+  if (left) out.append(pad, ' ');
+}
+
+/* The C format of one numeric item, with the width and precision settled. */
+std::string c_spec(const item_spec &s, std::string_view length) {
+  std::string spec = "%" + s.flags;
+  if (s.width >= 0) spec += std::to_string(s.width);
+  if (s.precision >= 0) spec += "." + std::to_string(s.precision);
+  spec += length;
+  spec += s.conversion;
+  return spec;
+}
+
+void format_number(std::string &out, const item_spec &s, va_list *args) {
+  char c = s.conversion;
+  if (is_signed(c)) {
+    long long v;
+    if (wide_integer(s.length)) v = va_arg(*args, long long);
+    else if (s.length == "h") v = static_cast<short>(va_arg(*args, int));
+    else if (s.length == "hh") v = static_cast<signed char>(va_arg(*args, int));
+    else v = va_arg(*args, int);
+    append_printf(out, c_spec(s, "ll"), v);
+  } else if (is_unsigned(c)) {
+    unsigned long long v;
+    if (wide_integer(s.length)) v = va_arg(*args, unsigned long long);
+    else if (s.length == "h") v = static_cast<unsigned short>(va_arg(*args, unsigned));
+    else if (s.length == "hh") v = static_cast<unsigned char>(va_arg(*args, unsigned));
+    else v = va_arg(*args, unsigned);
+    append_printf(out, c_spec(s, "ll"), v);
+  } else if (s.length == "L") {
+    append_printf(out, c_spec(s, "L"), va_arg(*args, long double));
+  } else {
+    append_printf(out, c_spec(s, ""), va_arg(*args, double));
+  }
+}
+
+void format_text(std::string &out, item_spec &s, va_list *args) {
+  if (s.width_star) {
+    /* The host's counted text: the length stands where a width would. */
+    int length = va_arg(*args, int);
+    if (s.precision_star) va_arg(*args, int);
+    const char *text = va_arg(*args, const char *);
+    if (text != nullptr && length > 0) out.append(text, static_cast<size_t>(length));
+    return;
+  }
+  if (s.precision_star) {
+    int p = va_arg(*args, int);
+    s.precision = p < 0 ? -1 : std::min(p, format_limit);
+  }
+  const char *text = va_arg(*args, const char *);
+  if (text == nullptr) text = "(null)";
+  size_t n = s.precision >= 0 ? strnlen(text, static_cast<size_t>(s.precision)) : std::strlen(text);
+  append_padded(out, std::string_view(text, n), s);
+}
+
+/* Takes the '*' width and precision of a non-text item from the arguments. */
+void settle_stars(item_spec &s, va_list *args) {
+  if (s.width_star) {
+    int w = va_arg(*args, int);
+    if (w < 0) {
+      s.flags.push_back('-');
+      w = w == INT32_MIN ? format_limit : -w;
+    }
+    s.width = std::min(w, format_limit);
+  }
+  if (s.precision_star) {
+    int p = va_arg(*args, int);
+    s.precision = p < 0 ? -1 : std::min(p, format_limit);
+  }
+}
+
+}  // namespace
+
+formatted format_host(const char *format, va_list *args) {
+  formatted result;
+  if (format == nullptr) return result;
+  std::string &out = result.text;
+  for (const char *p = format; *p; ++p) {
+    if (*p != '%') {
+      out.push_back(*p);
+      continue;
+    }
+    const char *start = p++;
+    if (*p == '%') {
+      out.push_back('%');
+      continue;
+    }
+    item_spec s = read_spec(p);
+    if (s.conversion == 'z' && !s.width_star && !s.precision_star) {
+      result.level = std::max(s.width, 0);
+      continue;
+    }
+    if (!is_conversion(s.conversion)) {
+      /* Not a conversion: its text stands as it is. */
+      out.append(start, s.conversion ? p + 1 : p);
+      if (!s.conversion) break;
+      continue;
+    }
+    if (s.conversion == 's') {
+      format_text(out, s, args);
+      continue;
+    }
+    settle_stars(s, args);
+    if (s.conversion == 'c') {
+      char ch = static_cast<char>(va_arg(*args, int));
+      append_padded(out, std::string_view(&ch, 1), s);
+    } else if (s.conversion == 'p') {
+      std::string spec = "%";
+      if (s.flags.find('-') != std::string::npos) spec += '-';
+      if (s.width >= 0) spec += std::to_string(s.width);
+      spec += 'p';
+      append_printf(out, spec, va_arg(*args, void *));
+    } else {
+      format_number(out, s, args);
+    }
+  }
+  return result;
+}
+
+int32_t copy_to_buffer(const std::string &text, char *buffer, int32_t capacity) {
+  if (buffer == nullptr || capacity <= 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(capacity));
+  std::memcpy(buffer, text.data(), n);
+  if (n < static_cast<size_t>(capacity)) buffer[n] = '\0';
+  return static_cast<int32_t>(n);
+}
+
+}  // namespace hk
