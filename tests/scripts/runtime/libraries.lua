@@ -1,0 +1,11 @@
+-- The libraries a script has, and those it has not.
+print(io, os)
+local ok, message = pcall(function() io.write("x") end)
+print(ok, message:match("attempt to index global 'io' %(a nil value%)"))
+print(loadfile("x.lua"))
+print(pcall(dofile))
+print(package.path)
+print(package.cpath)
+print(package.config == "\\\n;\n?\n!\n-")
+print(package.loadlib("x.dll", "luaopen_x"))
+print(type(package.loaders[1]), type(package.loaders[2]), package.loaders[3])
