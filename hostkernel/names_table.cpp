@@ -46,6 +46,23 @@ const id_name_pair table[] = {
     {924, "height"},
     {2327, "server"},
     {4759, "content_type"},
+    /* script objects, collections and stored items */
+    {116, "debug"},
+    {176, "element_type"},
+    {642, "script_options"},
+    {646, "item_block"},
+    {662, "assoc_value"},
+    {939, "item_block_length"},
+    {1062, "global_value"},
+    {3544, "run_script"},
+    {5030, "debugger_option"},
+    {5031, "profile"},
+    {5032, "load_module"},
+    {5033, "call_function"},
+    {5034, "result_list"},
+    {6134, "push_arguments"},
+    {6135, "debugger_delete"},
+    {6136, "after_run"},
 };
 
 }  // namespace

@@ -101,6 +101,9 @@ TEST(IdNames, MapBothWays) {
   EXPECT_EQ(host_object_name_to_id("find_it", 4), 175);   /* a counted name */
   EXPECT_EQ(host_object_name_to_id("nosuch", 6), -1);
   EXPECT_EQ(host_object_name_to_id("count", -1), 158);
+  EXPECT_EQ(host_object_name_to_id("element_type", 12), 176);
+  EXPECT_EQ(host_object_id_to_name(939, &name), 17);
+  EXPECT_EQ(std::string(name, 17), "item_block_length");
 }
 
 TEST(AbortDeathTest, EndsTheTaskAfterSayingSo) {
