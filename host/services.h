@@ -139,6 +139,16 @@ vek::status_t host_member_open(void **handle_out, void *dir, const char *name, i
                                const char *member_type, vek::file_open_descriptor *parameters);
 vek::status_t host_member_close(void *handle);
 
+/* Formats ('F'), informats ('I') and functions ('U') by name: (env, name,
+ * length, kind, the format_limits or function_descriptor to fill, handle
+ * out).  A handle is freed with host_format_free.  host_format_apply
+ * renders a number with a format, width bytes with decimals, into buffer. */
+vek::status_t host_format_create(void *env, const char *name, int32_t length, int32_t kind,
+                                 void *limits, void **handle_out);
+vek::status_t host_format_apply(double value, int32_t width, int32_t decimals, void *handle,
+                                char *buffer);
+vek::status_t host_format_free(void *env, void *handle);
+
 /* Formats and informats by handle (host_format_create): the name (32
  * bytes, blank-padded); a format applied to a double or a text, an
  * informat to a text, as the request says (host/format.h), the output's

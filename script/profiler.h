@@ -1,0 +1,37 @@
+/*
+ * The line profiler, as the script methods use it: the hook that a run
+ * installs, the closing of the running line's entry after each call, and
+ * the report written when the object ends.
+ */
+#ifndef VEK_SCRIPT_PROFILER_H
+#define VEK_SCRIPT_PROFILER_H
+
+#include <cstdint>
+
+#include "lua.h"
+#include "script/script_object.h"
+
+namespace vek {
+
+/* One line's time and count. */
+struct profile_entry {
+  int64_t start;          /* host timer value; 0 while the line is not running */
+  double seconds;
+  int64_t executions;
+  int64_t line;
+};
+static_assert(sizeof(profile_entry) == 32);
+
+/* The lua_Hook installed with LUA_MASKLINE. */
+void profile_hook(lua_State *L, lua_Debug *ar);
+
+/* Adds one execution and the time from the current entry's start to now to
+ * it and clears its start; the current entry itself stays. */
+void close_profile_entry(script_object *so, int64_t now);
+
+/* Writes the report of the object's profile table and ends the table. */
+void write_profile_report(void *object, script_object *so);
+
+}  // namespace vek
+
+#endif
