@@ -8,6 +8,7 @@
  * the open line and every "\n" in it ends that line.  Catalogued messages
  * and statuses always go to the log, each as a line of its own.
  */
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -103,13 +104,15 @@ status_t host_log_put_mode(void *env, int32_t mode) {
 HK_SERVICE(host_log_put_mode);
 
 /* A piece of length bytes (NUL-terminated when length is negative), padded
- * with blanks to field_length; new_line 1 ends the open line first. */
+ * with blanks to field_length (at most 4096 blanks are added); new_line 1
+ * ends the open line first. */
 status_t host_log_put_text(void *env, const char *text, int32_t length, int32_t field_length,
                            int32_t new_line) {
   if (text == nullptr) length = 0;
   else if (length < 0) length = static_cast<int32_t>(std::strlen(text));
   std::string piece(text ? text : "", static_cast<size_t>(length));
-  if (field_length > length) piece.append(static_cast<size_t>(field_length - length), ' ');
+  if (field_length > length)
+    piece.append(static_cast<size_t>(std::min(field_length - length, format_limit)), ' ');
   print_environment &p = print_of(env);
   if (!to_buffer(p) && new_line == 1) session::current().log().end_line();
   put_output(env, piece);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ TEST_F(LogServices, PutPiecesMakeLines) {
   host_log_put_endline(env);
 
   EXPECT_EQ(texts(s), (std::vector<std::string>{"a 1", "ab   ", "next", "", "x", "y"}));
+  host_log_put_text(env, "w", 1, INT32_MAX, 1);   /* a field far too wide is cut */
+  host_log_put_endline(env);
+  EXPECT_EQ(texts(s).back().size(), 1u + 4096u);
 }
 
 TEST_F(LogServices, PrintBufferCollectsFormattedOutput) {
