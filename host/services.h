@@ -112,6 +112,12 @@ vek::status_t host_log_vformat(void *env, const char *format, va_list args);
 vek::status_t host_log_catalogue_message(void *env, int32_t catalogue, int32_t number,
                                          int32_t count, ...);
 
+/* Message number of a catalogue with count (length, text) inserts, as
+ * host_log_catalogue_message writes it, into buffer of capacity bytes;
+ * returns the length written (NUL-terminated when room remains). */
+int32_t host_format_message_to_buffer(void *env, char *buffer, int32_t capacity,
+                                      int32_t catalogue, int32_t number, int32_t count, ...);
+
 /* Issue a status to the log with its text (env may be null). */
 vek::status_t host_report_rc(void *env, vek::status_t status);
 
@@ -173,7 +179,7 @@ vek::status_t host_symtab_lock(void *table, int32_t operation);
 void host_symtab_free_text(void *table, char *text);
 
 /* Parse a format specification into its name (a 32-byte field the caller
- * blanks), width and decimals (left as they are when not given). */
+ * blanks), width and decimals (-1 when not given). */
 vek::status_t host_format_parse(vek::format_parse_request *request, char *name, int16_t *width,
                                 int16_t *decimals);
 

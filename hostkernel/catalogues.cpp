@@ -18,6 +18,21 @@ const catalogue_entry catalogue[] = {
     {580, 944, "WARNING: The debugger script does not define the function %1; the script runs without it."},
     {580, 945, "WARNING: A script function returned a %1, which has no host value; a missing value stands in its place."},
     {580, 1136, "ERROR: %1"},
+    /* 926: the formatted-log library */
+    {926, 1, "NOTE: %1"},
+    {926, 2, "WARNING: %1"},
+    {926, 3, "ERROR: %1"},
+    {926, 4, "WARNING: More than %1 arguments were given; only the first %1 are used."},
+    {926, 5, "ERROR: The format holds '@' followed by *, d, i, l or s within a conversion, which is not supported."},
+    {926, 6, "ERROR: The format must be a string."},
+    {926, 7, "ERROR: The first argument must be nil, not a number; messages come from one catalogue only."},
+    {926, 8, "ERROR: The first argument must be nil."},
+    {926, 9, "ERROR: The format holds a conversion that begins with %ll, which is not supported."},
+    {926, 10, "ERROR: The conversion %1 of the format has no argument."},
+    {926, 11, "ERROR: The conversion %1 of the format takes %2, but argument %3 is %4."},
+    {926, 12, "ERROR: The conversion %1 cannot be used in the format of a script."},
+    {926, 13, "ERROR: The length %1 given for the conversion %2 is more than the length %3 of its text."},
+    {926, 14, "ERROR: The message number must be a number."},
 };
 
 const status_entry statuses[] = {
@@ -53,6 +68,18 @@ const status_entry statuses[] = {
     {0x0001F8AFu, "There is no more text in the stored item."},
     {0x80001017u, "The item name %1 is not valid."},
     {0x80008031u, "The command has %1 words; the explorer takes at most %2."},
+    /* formats, informats, functions and macro variables */
+    {0x8000A101u, "The format %1 was not found."},
+    {0x8000A102u, "The informat %1 was not found."},
+    {0x8000A103u, "The function %1 was not found."},
+    {0x8000A104u, "The format specification %1 is not valid."},
+    {0x8000A105u, "The format or informat handle is not valid."},
+    {0x0000A106u, "The text \"%1\" is not valid data for the informat %2; the value is missing."},
+    {0x0000A107u, "An argument of the function %1 is not valid; the result is missing or empty."},
+    {0x8000A108u, "Argument %2 of the function %1 is not of the kind that the function takes."},
+    {0x8000A109u, "The function %1 does not take %2 arguments."},
+    {0x8000A110u, "The macro symbol table is not locked by this task."},
+    {0x801222B3u, "The %1 %2 cannot be called from a script."},
 };
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace hk {
 
 namespace {
 
-constexpr vek::status_t status_not_locked = vek::status_code(0x80008009u);
+/* An unlock by a task that does not hold the lock. */
+constexpr vek::status_t status_not_locked = vek::status_code(0x8000A110u);
 
 macro_table *table_of(void *table) {
   return table ? static_cast<macro_table *>(table) : &macro_table::session_table();

@@ -1,0 +1,227 @@
+/*
+ * Numeric formats: w.d, BEST, COMMA, DOLLAR, E, PERCENT, Z and HEX.  Each
+ * writes exactly width bytes, right-aligned; a value that does not fit in
+ * its own form falls back to BEST, and one that fits in no form becomes
+ * asterisks.  The missing value (any NaN) is a period.
+ */
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "hostkernel/formats/renderers.h"
+
+namespace hk::formats {
+
+namespace {
+
+constexpr int work_size = 160;
+
+bool zero_text(const char *s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (s[i] >= '1' && s[i] <= '9') return false;
+  return true;
+}
+
+/* The value with d decimals ("%.*f"); a value that rounds to zero loses its
+ * sign.  -1 when the text would be longer than anything a format shows. */
+int fixed_text(double value, int decimals, char *buf) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e33) return -1;
+  int n = std::snprintf(buf, work_size, "%.*f", decimals, value);
+  if (n <= 0 || n >= work_size) return -1;
+  if (buf[0] == '-' && zero_text(buf + 1, n - 1)) {
+    std::memmove(buf, buf + 1, static_cast<size_t>(n));
+    --n;
+  }
+  return n;
+}
+
+/* Drops trailing zeros after a decimal point, and the point itself. */
+int strip_fraction_zeros(char *buf, int n) {
+  if (std::memchr(buf, '.', static_cast<size_t>(n)) == nullptr) return n;
+  while (n > 0 && buf[n - 1] == '0') --n;
+  if (n > 0 && buf[n - 1] == '.') --n;
+  buf[n] = '\0';
+  return n;
+}
+
+/* Mantissa and exponent, "1.25E-7" style, with md mantissa decimals. */
+int scientific_text(double value, int md, char *buf) {
+  char raw[work_size];
+  int n = std::snprintf(raw, sizeof raw, "%.*E", md, value);
+  if (n <= 0 || n >= work_size) return -1;
+  const char *e = std::strchr(raw, 'E');
+  if (e == nullptr) return -1;
+  int mantissa = static_cast<int>(e - raw);
+  std::memcpy(buf, raw, static_cast<size_t>(mantissa));
+  int m = strip_fraction_zeros(buf, mantissa);
+  const char *p = e + 1;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  while (*p == '0' && p[1] != '\0') ++p;
+  int k = m;
+  buf[k++] = 'E';
+  if (negative) buf[k++] = '-';
+  while (*p) buf[k++] = *p++;
+  buf[k] = '\0';
+  return k;
+}
+
+/* Inserts a comma between each group of three digits of the integer part. */
+int group_thousands(const char *in, int n, char *out) {
+  int start = in[0] == '-' ? 1 : 0;
+  int int_end = start;
+  while (int_end < n && in[int_end] >= '0' && in[int_end] <= '9') ++int_end;
+  int digits = int_end - start;
+  int k = 0;
+  for (int i = 0; i < start; ++i) out[k++] = in[i];
+  for (int i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) out[k++] = ',';
+    out[k++] = in[start + i];
+  }
+  for (int i = int_end; i < n; ++i) out[k++] = in[i];
+  out[k] = '\0';
+  return k;
+}
+
+}  // namespace
+
+bool right_align(const char *text, int n, int width, char *out) {
+  if (n > width || n < 0) return false;
+  std::memset(out, ' ', static_cast<size_t>(width - n));
+  std::memcpy(out + (width - n), text, static_cast<size_t>(n));
+  return true;
+}
+
+void fill_stars(int width, char *out) { std::memset(out, '*', static_cast<size_t>(width)); }
+
+void render_missing(int width, char *out) { right_align(".", 1, width, out); }
+
+void render_best(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size];
+  if (value == 0) {
+    right_align("0", 1, width, out);
+    return;
+  }
+  if (std::isinf(value)) return fill_stars(width, out);
+  const int sign = value < 0 ? 1 : 0;
+  const int e10 = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int int_digits = e10 >= 0 ? e10 + 1 : 1;
+  if (e10 < 15 && int_digits + sign <= width) {
+    int room = width - sign - int_digits - 1;
+    int significant_cap = e10 >= 0 ? 15 - int_digits : 15 - e10 - 1;
+    int dd = room < significant_cap ? room : significant_cap;
+    if (dd < 0) dd = 0;
+    for (; dd >= 0; --dd) {
+      int n = fixed_text(value, dd, buf);
+      if (n < 0) break;
+      n = strip_fraction_zeros(buf, n);
+      if (n <= width) {
+        if (zero_text(buf, n)) break; /* too small to show this way */
+        right_align(buf, n, width, out);
+        return;
+      }
+    }
+  }
+  for (int md = width - sign - 3 < 14 ? width - sign - 3 : 14; md >= 0; --md) {
+    int n = scientific_text(value, md, buf);
+    if (n > 0 && n <= width) {
+      right_align(buf, n, width, out);
+      return;
+    }
+  }
+  fill_stars(width, out);
+}
+
+void render_plain(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size];
+  int n = fixed_text(value, decimals, buf);
+  if (!right_align(buf, n, width, out)) render_best(value, width, 0, out);
+}
+
+void render_comma(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size], grouped[work_size * 2];
+  int n = fixed_text(value, decimals, buf);
+  if (n > 0 && right_align(grouped, group_thousands(buf, n, grouped), width, out)) return;
+  if (right_align(buf, n, width, out)) return;
+  render_best(value, width, 0, out);
+}
+
+void render_dollar(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size], grouped[work_size * 2], dollar[work_size * 2 + 2];
+  int n = fixed_text(value, decimals, buf);
+  if (n > 0) {
+    int g = group_thousands(buf, n, grouped);
+    int start = grouped[0] == '-' ? 1 : 0;
+    std::memcpy(dollar, grouped, static_cast<size_t>(start));
+    dollar[start] = '$';
+    std::memcpy(dollar + start + 1, grouped + start, static_cast<size_t>(g - start));
+    if (right_align(dollar, g + 1, width, out)) return;
+  }
+  if (right_align(buf, n, width, out)) return;
+  render_best(value, width, 0, out);
+}
+
+void render_e(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size];
+  if (!std::isfinite(value)) return fill_stars(width, out);
+  /* A leading sign position, one digit, a point, the decimals, E and a
+   * signed exponent of at least two digits. */
+  for (int md = width - 7; md >= 0; --md) {
+    int n = std::snprintf(buf, sizeof buf, "%.*E", md, value);
+    if (n > 0 && n < width) {
+      right_align(buf, n, width, out);
+      return;
+    }
+    if (n == width && value < 0) {
+      right_align(buf, n, width, out);
+      return;
+    }
+  }
+  fill_stars(width, out);
+}
+
+void render_percent(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size];
+  int n = fixed_text(value * 100, decimals, buf);
+  if (n > 0 && n + 1 <= width) {
+    buf[n++] = '%';
+    right_align(buf, n, width, out);
+    return;
+  }
+  if (width < 2) return fill_stars(width, out);
+  render_best(value * 100, width - 1, 0, out);
+  out[width - 1] = '%';
+  if (out[0] == '*') fill_stars(width, out);
+}
+
+void render_z(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  char buf[work_size];
+  int n = fixed_text(value, decimals, buf);
+  if (n < 0 || n > width) return render_best(value, width, 0, out);
+  int sign = buf[0] == '-' ? 1 : 0;
+  int k = 0;
+  if (sign) out[k++] = '-';
+  for (int i = 0; i < width - n; ++i) out[k++] = '0';
+  std::memcpy(out + k, buf + sign, static_cast<size_t>(n - sign));
+}
+
+void render_hex(double value, int width, int decimals, char *out) {
+  if (std::isnan(value)) return render_missing(width, out);
+  if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return fill_stars(width, out);
+  auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::trunc(value)));
+  static const char digits[] = "0123456789ABCDEF";
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = digits[bits & 0xF];
+    bits >>= 4;
+  }
+}
+
+}  // namespace hk::formats

@@ -1,0 +1,27 @@
+/*
+ * Format specifications: [$]NAME[w].[d], for example COMMA10.2, $UPCASE8.,
+ * DATE9., 8.2 or BEST.  The name is the longest run of letters, digits and
+ * '_' (after an optional '$') without its trailing digits, which are the
+ * width; the period is required unless the specification is empty; the
+ * decimals follow it.  Blanks around the specification do not matter.
+ */
+#ifndef VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
+#define VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
+
+#include <string>
+#include <string_view>
+
+namespace hk::formats {
+
+struct format_spec {
+  std::string name;     /* as written; empty for w.d */
+  int width = -1;       /* -1: not given */
+  int decimals = -1;    /* -1: not given */
+};
+
+/* False when text is no format specification. */
+bool parse_spec(std::string_view text, format_spec *spec);
+
+}  // namespace hk::formats
+
+#endif
