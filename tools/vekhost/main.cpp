@@ -19,6 +19,18 @@ const command commands[] = {
      "kind, descriptor value and version-record texts.  Exit status 0, or 2 when a\n"
      "module cannot be loaded.\n",
      run_info},
+    {"run", "run a Lua script inside the host",
+     "usage: vekhost run [--scripts DIR] [--store DIR] SCRIPT [NAME=VALUE ...]\n"
+     "\n"
+     "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
+     "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
+     "script folder (--scripts) and in the item store (--store: a folder whose files\n"
+     "are the items; the item tagsets.report is the file tagsets.report.lua).\n"
+     "Each NAME=VALUE becomes a field of the options table the script receives: the\n"
+     "name lower-cased, a decimal number as a number, anything else as a text.\n"
+     "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
+     "1 when it failed (the log says why), 2 for bad usage.\n",
+     run_run},
     {"explorer", "open the output explorer with a command text",
      "usage: vekhost explorer 'COMMAND TEXT'\n"
      "\n"

@@ -1,0 +1,127 @@
+/*
+ * vekhost run: runs a Lua script inside the host through vekrun's QEL.LUA.
+ */
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/dispatch.h"
+#include "host/ids.h"
+#include "hostkernel/loader.h"
+#include "hostkernel/messages.h"
+#include "hostkernel/names.h"
+#include "hostkernel/session.h"
+#include "tools/vekhost/commands.h"
+#include "tools/vekhost/script_object.h"
+
+namespace vekhost {
+
+namespace {
+
+struct run_request {
+  std::string scripts_dir;
+  std::string store_dir;
+  std::string script;              /* a path to a .lua file, or a run name */
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+bool is_directory(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+/* "dir/name.lua" -> ("dir", "name"); false when it is no .lua path. */
+bool split_script_path(const std::string &path, std::string *dir, std::string *name) {
+  constexpr std::string_view suffix = ".lua";
+  if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  size_t slash = path.rfind('/');
+  *dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  *name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name->resize(name->size() - suffix.size());
+  return !name->empty();
+}
+
+int parse(std::span<char *> args, run_request &r, const command &self) {
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (a == "--scripts" || a == "--store") {
+      if (i + 1 >= args.size()) return usage_error(self, a + " needs a folder");
+      std::string dir = args[++i];
+      if (!is_directory(dir)) return usage_error(self, "'" + dir + "' is not a folder");
+      (a == "--scripts" ? r.scripts_dir : r.store_dir) = dir;
+    } else if (a.rfind("--", 0) == 0) {
+      return usage_error(self, "unknown option " + a);
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) return usage_error(self, "name the script to run");
+  r.script = args[i++];
+  for (; i < args.size(); ++i) {
+    std::string a = args[i];
+    size_t eq = a.find('=');
+    if (eq == std::string::npos || eq == 0)
+      return usage_error(self, "a run option is NAME=VALUE, not '" + a + "'");
+    r.options.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+  }
+  return exit_ok;
+}
+
+}  // namespace
+
+int run_run(std::span<char *> args) {
+  const command &self = *find_command("run");
+  run_request request;
+  if (int rc = parse(args, request, self); rc != exit_ok) return rc;
+
+  std::string run_name = request.script;
+  std::string script_dir = request.scripts_dir;
+  std::string dir, base;
+  if (split_script_path(request.script, &dir, &base)) {
+    if (!is_file(request.script)) {
+      std::fprintf(stderr, "vekhost run: cannot read '%s'\n", request.script.c_str());
+      return exit_failed;
+    }
+    script_dir = dir;
+    run_name = base;
+  }
+
+  hk::session_options options;
+  options.log_sink = stdout;
+  options.store_dir = request.store_dir;
+  hk::session session(options);
+  if (!script_dir.empty()) {
+    vek::status_t s = session.assign_fileref("VEKRUN", script_dir);
+    if (vek::status_failed(s)) {
+      std::fprintf(stderr, "vekhost run: cannot use '%s' as the script folder\n", script_dir.c_str());
+      return exit_failed;
+    }
+  }
+
+  std::string error;
+  if (session.load_module("vekrun", &error) == nullptr) {
+    std::fprintf(stderr, "vekhost run: %s\n", error.c_str());
+    return exit_failed;
+  }
+
+  script_object script(session);
+  vek::status_t status = script.create();
+  if (!vek::status_failed(status)) status = script.run(run_name, request.options);
+  if (vek::status_failed(status)) {
+    session.log().line(hk::status_text(status, session.inserts().take()));
+    return exit_failed;
+  }
+  return exit_ok;
+}
+
+}  // namespace vekhost
