@@ -121,6 +121,17 @@ int32_t host_format_message_to_buffer(void *env, char *buffer, int32_t capacity,
 /* Issue a status to the log with its text (env may be null). */
 vek::status_t host_report_rc(void *env, vek::status_t status);
 
+/* Whole lines to the log of a target (null or an environment handle)
+ * through the host formatter; _alt is the alternative log writer.  The
+ * marker marks the target's log (it ends the open line). */
+vek::status_t host_target_printf(void *target, const char *format, ...);
+vek::status_t host_target_printf_alt(void *target, const char *format, ...);
+vek::status_t host_target_marker(void *target);
+
+/* A journal context (kind 1) for the parameters of a new journal; a host
+ * interface object (slot 2 releases it). */
+void *host_journal_context(int32_t kind);
+
 /* Filerefs. */
 vek::status_t host_fileref_assign(void *env, char *fileref, const char *path, int32_t path_length,
                                   const char *engine);

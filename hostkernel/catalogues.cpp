@@ -68,6 +68,13 @@ const status_entry statuses[] = {
     {0x0001F8AFu, "There is no more text in the stored item."},
     {0x80001017u, "The item name %1 is not valid."},
     {0x80008031u, "The command has %1 words; the explorer takes at most %2."},
+    {0x80000805u, "The journal did not take the sink it was given."},
+    {0x80008033u, "The call has more arguments than can be placed."},
+    {0x80008034u, "The call lacks a function or an argument's value."},
+    {0x80008035u, "The host setting is not defined."},
+    {0x80008036u, "The host setting holds a value of another kind."},
+    {0x80008037u, "The text could not be converted to the encoding asked for."},
+    {0x80008038u, "The journal has no sink to write to."},
     /* formats, informats, functions and macro variables */
     {0x8000A101u, "The format %1 was not found."},
     {0x8000A102u, "The informat %1 was not found."},

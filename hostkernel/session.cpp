@@ -6,8 +6,10 @@
 #include "hostkernel/charset.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/files.h"
+#include "hostkernel/handle_services.h"
 #include "hostkernel/handle_traps.h"
 #include "hostkernel/loader.h"
+#include "hostkernel/settings.h"
 
 namespace hk {
 
@@ -34,6 +36,8 @@ session::session(session_options options)
   default_pool_ = make_pool(default_environment_, "session");
   default_environment_->node_pool = default_pool_;
 
+  settings_ = std::make_unique<settings_store>();
+  handle_objects_ = std::make_unique<host_handle_objects>(*this);
   build_tables();
   build_vector();
   define_host_classes(*this);
@@ -59,6 +63,7 @@ void session::build_vector() {
   for (size_t slot = 0; slot < host_handle_.size(); ++slot)
     host_handle_[slot] = handle_slot_trap(slot);
   host_handle_[vek::handle_standin_task_word] = nullptr;
+  handle_objects_->install(host_handle_.data());
 
   session_record_[vek::session_default_environment_word] = default_environment_;
 

@@ -26,6 +26,8 @@
 namespace hk {
 
 struct loaded_module;
+class settings_store;
+struct host_handle_objects;
 class session_files;
 
 /* The session encoding: UTF-8 (a multi-byte encoding whose tables fold ASCII
@@ -58,6 +60,10 @@ class session {
   hk::log &log() { return log_; }
   object_system &objects() { return objects_; }
   pending_inserts &inserts() { return inserts_; }
+  /* Host settings, and the objects behind the host handle's journal,
+   * national-language and system service slots. */
+  settings_store &settings() { return *settings_; }
+  host_handle_objects &handle_objects() { return *handle_objects_; }
   void *class_manager() { return class_manager_; }
   const session_options &options() const { return options_; }
 
@@ -120,6 +126,8 @@ class session {
   environment *default_environment_ = nullptr;
   hk::log log_;
   pending_inserts inserts_;
+  std::unique_ptr<settings_store> settings_;
+  std::unique_ptr<host_handle_objects> handle_objects_;
   std::unique_ptr<session_files> files_;
   object_states states_;
   void *item_store_ = nullptr;

@@ -194,6 +194,7 @@ struct mixed_case {
   size_t count;
   void *prototyped;
 };
+void PrintTo(const mixed_case &c, std::ostream *os) { *os << c.count << " arguments"; }
 
 class TypedCallMixed : public ::testing::TestWithParam<mixed_case> {
  protected:

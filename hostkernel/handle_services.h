@@ -1,0 +1,35 @@
+/*
+ * The objects behind the host handle's journal, settings, national-language
+ * and system service slots, as one session holds them, and the installing
+ * of those slots into the host handle.
+ */
+#ifndef VEK_HOSTKERNEL_HANDLE_SERVICES_H
+#define VEK_HOSTKERNEL_HANDLE_SERVICES_H
+
+#include "hostkernel/journal.h"
+#include "hostkernel/nls_services.h"
+#include "hostkernel/stack_walk.h"
+#include "hostkernel/transcoder.h"
+
+namespace hk {
+
+class session;
+
+struct host_handle_objects {
+  journal_registry journals;
+  transcoder_registry transcoders;
+  nls_services nls;
+  system_services system;
+
+  explicit host_handle_objects(session &s);
+  host_handle_objects(const host_handle_objects &) = delete;
+  host_handle_objects &operator=(const host_handle_objects &) = delete;
+
+  /* Puts slots 5, 14, 27 and 185 into the host handle (an array of
+   * vek::host_handle_slot_count words). */
+  void install(void **host_handle);
+};
+
+}  // namespace hk
+
+#endif
