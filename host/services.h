@@ -13,11 +13,13 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "host/color.h"
 #include "host/format.h"
 #include "host/host_vector.h"
 #include "host/item.h"
 #include "host/object.h"
 #include "host/status.h"
+#include "host/submit.h"
 
 extern "C" {
 
@@ -53,6 +55,38 @@ uint64_t host_text_to_integer(const char *text, char **end, int32_t base);
 void host_lowercase_in_place(char *text, int32_t length);
 void host_uppercase_in_place(char *text, int32_t length);
 
+/* A callback handle: the host calls routine (with the arguments the service
+ * that takes the handle names) and env.  Released with host_free_callback. */
+vek::status_t host_make_callback(void *routine, void **handle_out, void *env,
+                                 void *module_handle);
+
+/* A number's IEEE form: length 8 gives the 8 bytes of the double, most
+ * significant first (mode 0).  host_local_convert reads such 8 bytes back;
+ * any other length gives the missing value. */
+vek::status_t host_ieee_convert(double value, uint8_t *bytes, int32_t length, int32_t mode);
+double host_local_convert(const char *bytes, int32_t length, int32_t mode);
+
+/* Today's year, month (1 to 12) and day of the month. */
+vek::status_t host_date_parts(int32_t *year, int32_t *month, int32_t *day);
+/* The local time now as a host datetime (hostkernel/datetime.h). */
+double host_current_datetime(void);
+
+/* Runs a command as /bin/sh -c does, its output to the log; *exit_status
+ * receives its exit status (128 + the signal when a signal ended it). */
+vek::status_t host_system_command(const char *command, int32_t length, int32_t *exit_status);
+
+/* An environment variable's value into buffer (no NUL), its length in
+ * *length_out.  Too small a buffer: status_buffer_too_small, nothing
+ * written, *length_out the length needed.  A variable not set is a failure
+ * (*length_out 0). */
+vek::status_t host_get_env(const char *name, int32_t name_length, char *buffer,
+                           int32_t capacity, int32_t *length_out);
+
+/* A new random UUID (16 bytes); its 36-character lower-case text, with a
+ * NUL after it when capacity allows. */
+vek::status_t host_uuid_create(uint8_t *uuid);
+vek::status_t host_uuid_text(const uint8_t *uuid, char *text, int32_t capacity);
+
 /* ---- table 1: small utilities ----------------------------------------- */
 
 /* Error hook of the double-precision mathematics routines. */
@@ -61,6 +95,9 @@ int32_t host_matherr(void *exception);
 /* A host timer value now, and the seconds between two such values. */
 int64_t host_timer_now(void);
 double host_timer_elapsed(int64_t start, int64_t end);
+
+/* Releases a handle of host_make_callback. */
+vek::status_t host_free_callback(void *handle);
 
 /* ---- table 4: multi-byte text services -------------------------------- */
 
@@ -94,6 +131,11 @@ vek::status_t host_log_printf(void *env, const char *format, ...);
 int32_t host_rc_message_text(void *env, vek::status_t status, char *buffer, int32_t capacity,
                              int32_t reserved1, int32_t reserved2);
 
+/* The text of a catalogued message, without inserts filled: *text points
+ * at the host's copy (not NUL-terminated), *length its length. */
+vek::status_t host_message_text(int32_t catalogue, int32_t number, const char **text,
+                                int32_t *length, void *env);
+
 /* The print environment's put mode: 0 the log, -1 an open text run, -3 the
  * print buffer (where formatted output collects instead of the log). */
 vek::status_t host_log_put_mode(void *env, int32_t mode);
@@ -102,6 +144,12 @@ vek::status_t host_log_put_text(void *env, const char *text, int32_t length, int
                                 int32_t new_line);
 /* End the current log line. */
 vek::status_t host_log_put_endline(void *env);
+/* Write a number as a piece (width -32 and decimals 99: the shortest text
+ * that gives the number back); new_line 1 starts a new log line.  Flush
+ * ends the open line. */
+vek::status_t host_log_put_number(void *env, double value, int32_t width, int32_t decimals,
+                                  int32_t new_line);
+vek::status_t host_log_flush(void *env);
 /* Clear the print buffer; read it (its first byte is a carriage-control byte). */
 vek::status_t host_log_buffer_reset(void *env);
 vek::status_t host_log_buffer(void *env, const char **text, int32_t *length);
@@ -120,6 +168,21 @@ int32_t host_format_message_to_buffer(void *env, char *buffer, int32_t capacity,
 
 /* Issue a status to the log with its text (env may be null). */
 vek::status_t host_report_rc(void *env, vek::status_t status);
+
+/* Per-session data under a counted key: set with mode 1 (a null value
+ * removes the key), get with mode 2 (a failure when the key holds none). */
+vek::status_t host_session_data_set(const char *key, int32_t key_length, void *value,
+                                    int32_t mode);
+vek::status_t host_session_data_get(const char *key, int32_t key_length, void **value,
+                                    int32_t mode);
+
+/* The 16-byte id of the user the session runs for. */
+vek::status_t host_user_id(uint8_t *id);
+/* Today as a host date. */
+double host_today(void);
+/* The host's version text; its first 8 characters are the release,
+ * blank-padded. */
+const char *host_version_string(void);
 
 /* Whole lines to the log of a target (null or an environment handle)
  * through the host formatter; _alt is the alternative log writer.  The
@@ -194,6 +257,19 @@ void host_symtab_free_text(void *table, char *text);
 vek::status_t host_format_parse(vek::format_parse_request *request, char *name, int16_t *width,
                                 int16_t *decimals);
 
+/* Code submission (host/submit.h).  begin copies the current line handler
+ * into *saved; set installs one (field 2); line makes a buffer of the code,
+ * whose line limit the caller sets before buffer queues it; run runs every
+ * queued line (flags 0), each shown through the line handler, and fails
+ * when a line failed; end drops what is still queued and gives the last
+ * run's code: 0, or the number of lines that failed. */
+vek::status_t host_submit_begin(vek::submit_line_handler *saved);
+vek::status_t host_submit_set(const vek::submit_line_handler *handler, int32_t field);
+vek::status_t host_submit_line(const char *code, int32_t length, vek::submit_buffer **buffer);
+vek::status_t host_submit_buffer(vek::submit_buffer *buffer);
+vek::status_t host_submit_run(int32_t flags);
+int32_t host_submit_end(void);
+
 /* ---- table 38: host functions ------------------------------------------ */
 
 /* The entry of a function id that host_format_create (kind 'U') gave. */
@@ -217,10 +293,19 @@ int32_t host_macro_set_number(void *table, const char *name, int32_t length, dou
 int32_t host_macro_set_text(void *table, const char *name, int32_t length, const char *text,
                             int32_t text_length, int32_t mode, void *scratch);
 
+/* ---- table 155: time -------------------------------------------------- */
+
+/* Seconds since midnight, local time. */
+int32_t host_time(void);
+
 /* ---- table 197: task control ------------------------------------------- */
 
 /* End the current task; never returns. */
 [[noreturn]] void host_abort(int32_t code, int32_t detail);
+
+/* The 32 hexadecimal digits (upper case) of a 16-byte id; capacity 32 or
+ * more (a NUL after them when room remains). */
+vek::status_t host_id_to_text(const uint8_t *id, char *text, int32_t capacity);
 
 /* ---- table 320: output-delivery services ------------------------------- */
 
@@ -231,6 +316,11 @@ void *host_item_store_get(void *object, vek::method_binding *binding, const char
  * *item_out null when the store has none. */
 vek::status_t host_item_store_find(void *server, void *env, void *store, const char *name,
                                    int32_t length, void **item_out);
+
+/* A colour by name ("red"), "#RRGGBB", "#RGB" or "CXRRGGBB", into *record
+ * (flags 0); a failure for a colour not known. */
+vek::status_t host_color_to_rgb(const char *name, int32_t length, vek::color_record *record,
+                                int32_t flags);
 
 /* ---- table 326: the object system -------------------------------------- */
 
