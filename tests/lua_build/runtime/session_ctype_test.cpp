@@ -16,7 +16,8 @@ hk::session_options with_charset(hk::session_charset charset) {
 
 struct Case {
   const char *chunk;
-  const char *ascii;   // the result in an ASCII session
+  const char *utf8;    // the result in the default session (UTF-8: high
+                       // bytes are no letters)
   const char *latin1;  // the result in a Latin-1 session
 };
 
@@ -51,14 +52,14 @@ class SessionCtype : public LuaRuntime,
 TEST_P(SessionCtype, FollowsTheSessionTables) {
   VEKTEST_REQUIRE_SERVICES("host_format_text", "host_text_to_double", "host_text_to_integer");
   const bool latin1 = GetParam() == hk::session_charset::latin1;
-  for (const Case &c : cases) EXPECT_EQ(run(c.chunk), latin1 ? c.latin1 : c.ascii) << c.chunk;
+  for (const Case &c : cases) EXPECT_EQ(run(c.chunk), latin1 ? c.latin1 : c.utf8) << c.chunk;
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, SessionCtype,
-                         ::testing::Values(hk::session_charset::ascii,
+                         ::testing::Values(hk::session_charset::utf8,
                                            hk::session_charset::latin1),
                          [](const auto &info) {
-                           return info.param == hk::session_charset::ascii ? "Ascii"
+                           return info.param == hk::session_charset::utf8 ? "Utf8"
                                                                            : "Latin1";
                          });
 
