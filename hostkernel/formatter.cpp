@@ -9,9 +9,22 @@ namespace hk {
 
 namespace {
 
+/* Flags of one item: at most this many are kept (repeats add nothing). */
+constexpr size_t max_flags = 8;
+
+struct item_flags {
+  char text[max_flags + 1] = {};
+  size_t size = 0;
+
+  void push_back(char c) {
+    if (size < max_flags) text[size++] = c;
+  }
+  bool has(char c) const { return std::memchr(text, c, size) != nullptr; }
+};
+
 /* One conversion item as read from the format. */
 struct item_spec {
-  std::string flags;
+  item_flags flags;
   int width = -1;
   bool width_star = false;
   int precision = -1;
@@ -66,38 +79,70 @@ item_spec read_spec(const char *&p) {
 bool is_conversion(char c) { return c != 0 && std::strchr("diuoxXcspfFeEgGaA", c) != nullptr; }
 bool is_signed(char c) { return c == 'd' || c == 'i'; }
 bool is_unsigned(char c) { return c == 'u' || c == 'o' || c == 'x' || c == 'X'; }
-bool is_floating(char c) { return std::strchr("fFeEgGaA", c) != nullptr; }
 bool wide_integer(std::string_view l) {
   return l == "l" || l == "ll" || l == "j" || l == "t" || l == "q" || l == "L";
 }
 
+/* The C format of one item: '%', flags, width, precision, length, conversion. */
+struct c_format {
+  char text[48];
+};
+
+/* Formats one value; most fit the stack buffer, so one snprintf does. */
 template <typename T>
-void append_printf(std::string &out, const std::string &spec, T value) {
-  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void append_printf(std::string &out, const c_format &spec, T value) {
+  char small[256];
+  int n = std::snprintf(small, sizeof small, spec.text, value);
   if (n <= 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    out.append(small, static_cast<size_t>(n));
+    return;
+  }
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(n) + 1);
-  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.text, value);
   out.resize(at + static_cast<size_t>(n));
 }
 
 void append_padded(std::string &out, std::string_view text, const item_spec &s) {
   size_t width = s.width > 0 ? static_cast<size_t>(s.width) : 0;
   size_t pad = width > text.size() ? width - text.size() : 0;
-  bool left = s.flags.find('-') != std::string::npos;
+  bool left = s.flags.has('-');
   if (!left) out.append(pad, ' ');
   out.append(text);
   if (left) out.append(pad, ' ');
 }
 
-/* The C format of one numeric item, with the width and precision settled. */
-std::string c_spec(const item_spec &s, std::string_view length) {
-  std::string spec = "%" + s.flags;
-  if (s.width >= 0) spec += std::to_string(s.width);
-  if (s.precision >= 0) spec += "." + std::to_string(s.precision);
-  spec += length;
-  spec += s.conversion;
-  return spec;
+/* Writes a number of at most format_limit in decimal; returns the end. */
+char *put_decimal(char *p, int n) {
+  char digits[8];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && k < 8);
+  while (k > 0) *p++ = digits[--k];
+  return p;
+}
+
+/* The C format of one numeric item, with the width and precision settled
+ * (both at most format_limit, so the text always fits). */
+c_format c_spec(const item_spec &s, std::string_view length) {
+  c_format f;
+  char *p = f.text;
+  *p++ = '%';
+  std::memcpy(p, s.flags.text, s.flags.size);
+  p += s.flags.size;
+  if (s.width >= 0) p = put_decimal(p, s.width);
+  if (s.precision >= 0) {
+    *p++ = '.';
+    p = put_decimal(p, s.precision);
+  }
+  std::memcpy(p, length.data(), length.size());
+  p += length.size();
+  *p++ = s.conversion;
+  *p = '\0';
+  return f;
 }
 
 void format_number(std::string &out, const item_spec &s, va_list *args) {
@@ -194,11 +239,11 @@ formatted format_host(const char *format, va_list *args) {
       char ch = static_cast<char>(va_arg(*args, int));
       append_padded(out, std::string_view(&ch, 1), s);
     } else if (s.conversion == 'p') {
-      std::string spec = "%";
-      if (s.flags.find('-') != std::string::npos) spec += '-';
-      if (s.width >= 0) spec += std::to_string(s.width);
-      spec += 'p';
-      append_printf(out, spec, va_arg(*args, void *));
+      item_spec pointer;
+      if (s.flags.has('-')) pointer.flags.push_back('-');
+      pointer.width = s.width;
+      pointer.conversion = 'p';
+      append_printf(out, c_spec(pointer, ""), va_arg(*args, void *));
     } else {
       format_number(out, s, args);
     }
