@@ -65,13 +65,21 @@ item_spec read_spec(const char *&p) {
       s.precision = read_number(p);
     }
   }
-  static constexpr std::string_view lengths[] = {"hh", "ll", "h", "l", "j", "t", "L", "q"};
-  for (std::string_view l : lengths)
-    if (std::strncmp(p, l.data(), l.size()) == 0) {
-      s.length = l;
-      p += l.size();
+  switch (*p) {
+    case 'h':
+    case 'l':
+      s.length = std::string_view(p, p[1] == p[0] ? 2 : 1);
+      p += s.length.size();
       break;
-    }
+    case 'j':
+    case 't':
+    case 'L':
+    case 'q':
+      s.length = std::string_view(p++, 1);
+      break;
+    default:
+      break;
+  }
   s.conversion = *p;
   return s;
 }
