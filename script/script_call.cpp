@@ -124,6 +124,10 @@ int setup_work(lua_State *L, void *context) {
   script_reserve(L, 2);
   lua_pushcfunction(L, traceback_errfunc);
   lua_getfield(L, LUA_GLOBALSINDEX, setup->name);
+  struct in_place {
+    explicit in_place(lua_State *L) { mark_push_in_place(L); }
+    ~in_place() { clear_push_in_place(); }
+  } mark(L);
   setup->status = kernel_call_method(setup->object, nullptr, method_push_arguments,
                                      setup->argument_count, setup->arguments);
   if (status_failed(setup->status)) return 0;

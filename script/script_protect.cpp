@@ -70,11 +70,6 @@ int script_protected(lua_State *L, script_work_fn work, void *context, int nargs
   return lua_pcall(L, nargs + 1, nresults, 0);
 }
 
-bool script_in_call(lua_State *L) {
-  lua_Debug ar;
-  return lua_getstack(L, 0, &ar) != 0;
-}
-
 void script_reserve(lua_State *L, int n) {
   if (n < 0 || n > LUAI_MAXCSTACK || !lua_checkstack(L, n + reserve_margin))
     luaL_error(L, "stack overflow (%d values)", n);

@@ -35,9 +35,6 @@ using script_work_fn = int (*)(lua_State *L, void *context);
  */
 int script_protected(lua_State *L, script_work_fn work, void *context, int nargs, int nresults);
 
-/* True while a call is running on the state, so that errors are caught. */
-bool script_in_call(lua_State *L);
-
 /* Makes room for n more values (with a margin), or raises an error. */
 void script_reserve(lua_State *L, int n);
 

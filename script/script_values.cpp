@@ -271,6 +271,15 @@ status_t push_item_values(lua_State *L, int32_t count, const host_arg_item *item
 
 namespace {
 
+thread_local lua_State *push_in_place_state = nullptr;
+
+/* True once for the state that was marked. */
+bool take_push_in_place(lua_State *L) {
+  bool marked = push_in_place_state == L;
+  push_in_place_state = nullptr;
+  return marked;
+}
+
 struct push_call {
   int32_t count;
   const host_arg_item *items;
@@ -285,15 +294,18 @@ int push_work(lua_State *L, void *context) {
 
 }  // namespace
 
+void mark_push_in_place(lua_State *L) { push_in_place_state = L; }
+void clear_push_in_place() { push_in_place_state = nullptr; }
+
 status_t script_push_arguments(void *object, method_binding *binding, int64_t, int64_t count,
                                host_arg_item *items) {
   script_object *so = script_of(object, binding);
   lua_State *L = so->state;
   if (L == nullptr) return status_out_of_memory;
   int32_t n = count < 0 ? 0 : count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
-  /* Called from work already under protection: push in place, and let a
-   * Lua error reach that protected call. */
-  if (script_in_call(L)) return push_item_values(L, n, items);
+  /* Called by protected work of this object's methods: push in place, and
+   * let a Lua error reach that work's protected call. */
+  if (take_push_in_place(L)) return push_item_values(L, n, items);
   return method_barrier([&]() -> status_t {
     int top = lua_gettop(L);
     push_call call{n, items, status_ok};

@@ -49,6 +49,15 @@ status_t collection_to_table(void *collection, lua_State *L);
  * item, nothing for items it does not convert. */
 status_t push_item_values(lua_State *L, int32_t count, const host_arg_item *items);
 
+/*
+ * Protected work that dispatches method 6134 itself marks the state first,
+ * so that the method pushes in place on that work's stack and a Lua error
+ * reaches that work's protected call.  The method takes the mark; a call
+ * of 6134 from anywhere else pushes under a protected call of its own.
+ */
+void mark_push_in_place(lua_State *L);
+void clear_push_in_place();
+
 }  // namespace vek
 
 #endif

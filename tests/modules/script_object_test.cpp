@@ -141,5 +141,58 @@ TEST_F(script_object_test, GlobalsOfOneRunStayForLaterCalls) {
   EXPECT_STREQ(instance(object)->script_name.text, "second");
 }
 
+TEST_F(script_object_test, AProfiledRunStartsTheProfilerAfterItsMainChunk) {
+  write_script("profiled", "function later() return 1 end\n");
+  assign_script_folder();
+  const int64_t at_start = pool().live_bytes;
+  void *object = create();
+  ASSERT_NE(object, nullptr);
+  const int64_t before = pool().live_bytes;
+  ASSERT_EQ(run(object, "profiled", {vek::item_boolean(vek::attr_profile, true)}),
+            vek::status_ok);
+  EXPECT_EQ(instance(object)->profiling_on, 1);
+  EXPECT_NE(instance(object)->profile_table, nullptr);
+  ASSERT_EQ(call(object, "later"), vek::status_ok);
+  EXPECT_EQ(instance(object)->current_profile_entry, nullptr);
+  EXPECT_GT(pool().live_bytes, before);
+  /* The profile table lives in the object's pool and ends with the object. */
+  end(object);
+  EXPECT_EQ(pool().live_bytes, at_start);
+}
+
+TEST_F(script_object_test, PushArgumentsCalledByTheHostLeavesItsValues) {
+  void *object = create();
+  ASSERT_NE(object, nullptr);
+  host_arg_item items[2] = {vek::item_int(0, 1), vek::item_text(0, "two")};
+  EXPECT_EQ(vek::kernel_call_method(object, nullptr, vek::method_push_arguments, 2, items),
+            vek::status_ok);
+  EXPECT_EQ(stack_height(object), 2);
+}
+
+TEST_F(script_object_test, LoadModuleCalledByTheHostLeavesTheChunk) {
+  write_script("module_a", "return 1\n");
+  assign_script_folder();
+  void *object = create();
+  ASSERT_NE(object, nullptr);
+  struct load_case {
+    const char *name;
+    vek::status_t status;
+    int height;
+  };
+  const load_case cases[] = {
+      {"module_a", vek::status_ok, 1},
+      {"module_b", vek::status_ok, 0},
+      {"../module_a", vek::status_code(0x8012239Eu), 0},
+  };
+  for (const load_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host_arg_item name = vek::item_text(0, c.name);
+    const int before = stack_height(object);
+    EXPECT_EQ(vek::kernel_call_method(object, nullptr, vek::method_load_module, 1, &name),
+              c.status);
+    EXPECT_EQ(stack_height(object) - before, c.height);
+  }
+}
+
 }  // namespace
 }  // namespace vektest

@@ -41,7 +41,7 @@ class script_test : public ::testing::Test {
     fs::create_directories(store_dir());
     fs::create_directories(output_dir());
     hk::session_options options = module_session_options();
-    options.store_dir = store_dir();
+    if (with_store()) options.store_dir = store_dir();
     options.output_dir = output_dir();
     session_ = std::make_unique<hk::session>(options);
     std::string error;
@@ -60,6 +60,9 @@ class script_test : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
 
+  /* Whether the session has an item-store folder. */
+  virtual bool with_store() const { return true; }
+
   hk::session &session() { return *session_; }
   hk::pool &pool() { return *pool_; }
   hk::environment &environment() { return *environment_; }
@@ -77,6 +80,11 @@ class script_test : public ::testing::Test {
    * made: the folder is read when the object opens it). */
   void write_script(const std::string &name, const std::string &text) {
     write_file(scripts_dir() + "/" + name + ".lua", text);
+  }
+
+  /* A stored item NAME of the item store. */
+  void write_item(const std::string &name, const std::string &text) {
+    write_file(store_dir() + "/" + name + ".lua", text);
   }
 
   /* A script of tests/scripts copied into the script folder. */
