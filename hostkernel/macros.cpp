@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
+
+#include "hostkernel/session.h"
 
 namespace hk {
 
@@ -55,9 +58,14 @@ std::string macro_number_text(double value) {
   return text;
 }
 
+/* Kept with the session's object states, so each session has a table of
+ * its own that ends with it. */
 macro_table &macro_table::session_table() {
-  static macro_table table;
-  return table;
+  static const char key = 0;
+  object_states &states = session::current().states();
+  void *slot = const_cast<char *>(&key);
+  if (auto table = states.shared<macro_table>(slot)) return *table;
+  return *states.attach(slot, std::make_shared<macro_table>());
 }
 
 bool macro_table::valid_name(std::string_view name) {

@@ -10,8 +10,9 @@
  * value; any other text reads as a NaN, the sign that the value is text.
  *
  * The services of hostkernel/services/macro_services.cpp act on the table
- * of the session (macro_table::session_table()); code submission sets
- * variables through the same table.
+ * of the current session (macro_table::session_table(), made on first use
+ * and ended with the session); code submission sets variables through the
+ * same table.
  */
 #ifndef VEK_HOSTKERNEL_MACROS_H
 #define VEK_HOSTKERNEL_MACROS_H

@@ -5,6 +5,9 @@
  */
 #include "lauxlib.h"
 #include "lualib.h"
+#include "script/lib/vekf.h"
+#include "script/lib/vekxj.h"
+#include "script/lib/vekxp.h"
 #include "script/runtime/replaced_functions.h"
 
 namespace vek {
@@ -50,14 +53,14 @@ constexpr library libraries[] = {
     {LUA_MATHLIBNAME, luaopen_math, replace_random},
     {LUA_DBLIBNAME, luaopen_debug, replace_debug},
     // {"vekz", luaopen_vekz, nullptr},
-    // {"vekf", luaopen_vekf, nullptr},
+    {"vekf", luaopen_vekf, nullptr},
     // {"xob", luaopen_xob, nullptr},
-    // {"vekxj", luaopen_vekxj, nullptr},
+    {"vekxj", luaopen_vekxj, nullptr},
     // {"vekxc", luaopen_vekxc, nullptr},
     // {"vekxx", luaopen_vekxx, nullptr},
     // {"vekxhl", luaopen_vekxhl, nullptr},
     // {"vekxaa", luaopen_vekxaa, nullptr},
-    // {"vekxp", luaopen_vekxp, nullptr},
+    {"vekxp", luaopen_vekxp, nullptr},
     // {"vekby", luaopen_vekby, nullptr},
     // {"xmlparser", luaopen_xmlparser, nullptr},
     // {"vekhttp", luaopen_vekhttp, nullptr},
