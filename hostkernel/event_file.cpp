@@ -1,0 +1,189 @@
+#include "hostkernel/event_file.h"
+
+#include <limits>
+
+#include "hostkernel/event_names.h"
+#include "hostkernel/json.h"
+#include "hostkernel/names.h"
+
+namespace hk {
+
+namespace {
+
+bool only_space(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+/* What a variable or an option may hold; false with a message otherwise. */
+bool to_event_value(const json::value &v, const std::string &what, event_value *out,
+                    std::string *error) {
+  switch (v.kind) {
+    case json::kind::integer:
+      if (v.integer < std::numeric_limits<int32_t>::min() ||
+          v.integer > std::numeric_limits<int32_t>::max()) {
+        *error = what + " is an integer outside the 32-bit range";
+        return false;
+      }
+      *out = static_cast<int32_t>(v.integer);
+      return true;
+    case json::kind::number:
+      *out = v.number;
+      return true;
+    case json::kind::boolean:
+      *out = v.boolean;
+      return true;
+    case json::kind::string:
+      if (v.text.size() > event_text_limit) {
+        *error = what + " is longer than " + std::to_string(event_text_limit) + " bytes";
+        return false;
+      }
+      *out = v.text;
+      return true;
+    default:
+      *error = what + " is " + std::string(json::kind_name(v.kind)) +
+               "; give an integer, a number, a boolean or a string";
+      return false;
+  }
+}
+
+bool read_vars(const json::value &vars, output_event *event, std::string *error) {
+  if (vars.kind != json::kind::object) {
+    *error = "\"vars\" must be an object";
+    return false;
+  }
+  for (const auto &[name, v] : vars.members) {
+    int32_t slot = event_variable_index(name);
+    if (slot < 0) {
+      *error = "unknown event variable '" + name + "'";
+      return false;
+    }
+    if (slot == event_var_event_name) {
+      *error = "the event name is given as \"event\", not as a variable";
+      return false;
+    }
+    if (v.kind == json::kind::null) continue;
+    event_value value;
+    if (!to_event_value(v, "the variable '" + name + "'", &value, error)) return false;
+    event->vars.push_back({slot, std::move(value)});
+  }
+  return true;
+}
+
+bool read_options(const json::value &options, output_event *event, std::string *error) {
+  if (options.kind != json::kind::object) {
+    *error = "\"options\" must be an object";
+    return false;
+  }
+  for (const auto &[name, v] : options.members) {
+    int32_t id = name_id(name);
+    int32_t slot = id > 0 ? event_option_index(static_cast<uint32_t>(id)) : -1;
+    if (slot < 0) {
+      *error = "unknown option '" + name + "'";
+      return false;
+    }
+    if (v.kind == json::kind::null) continue;
+    event_value value;
+    if (!to_event_value(v, "the option '" + name + "'", &value, error)) return false;
+    event->options.push_back({slot, std::move(value)});
+  }
+  return true;
+}
+
+bool read_text(const json::value &v, const char *key, std::string *out, std::string *error) {
+  if (v.kind != json::kind::string || v.text.empty()) {
+    *error = std::string("\"") + key + "\" must be a string that is not empty";
+    return false;
+  }
+  if (v.text.size() > event_text_limit) {
+    *error = std::string("\"") + key + "\" is longer than " + std::to_string(event_text_limit) +
+             " bytes";
+    return false;
+  }
+  *out = v.text;
+  return true;
+}
+
+}  // namespace
+
+bool parse_event_line(std::string_view line, output_event *event, std::string *error) {
+  event->clear();
+  json::value doc;
+  json::parse_error fault;
+  if (!json::parse(line, &doc, &fault)) {
+    *error = fault.message + " (at byte " + std::to_string(fault.offset + 1) + ")";
+    return false;
+  }
+  if (doc.kind != json::kind::object) {
+    *error = "an event is an object, not " + std::string(json::kind_name(doc.kind));
+    return false;
+  }
+  bool named = false;
+  for (const auto &[key, v] : doc.members) {
+    if (key == "event") {
+      if (!read_text(v, "event", &event->name, error)) return false;
+      named = true;
+    } else if (key == "vars") {
+      if (!read_vars(v, event, error)) return false;
+    } else if (key == "options") {
+      if (!read_options(v, event, error)) return false;
+    } else if (key == "style") {
+      if (!read_text(v, "style", &event->style, error)) return false;
+    } else {
+      *error = "unknown key '" + key +
+               "' (an event has \"event\", \"vars\", \"options\" and \"style\")";
+      return false;
+    }
+  }
+  if (!named) {
+    *error = "the event has no \"event\" name";
+    return false;
+  }
+  return true;
+}
+
+bool event_file_reader::open(const std::string &path, std::string *error) {
+  in_.open(path, std::ios::binary);
+  if (!in_) {
+    *error = "cannot read '" + path + "'";
+    return false;
+  }
+  line_ = 0;
+  return true;
+}
+
+event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
+  for (;;) {
+    text_.clear();
+    /* Read the line piece by piece so that an overlong one is refused
+     * without holding all of it. */
+    char buffer[4096];
+    bool any = false, ended = false;
+    while (in_.get(buffer, sizeof buffer, '\n')) {
+      any = true;
+      if (text_.size() + static_cast<size_t>(in_.gcount()) > event_line_limit) {
+        ++line_;
+        *error = "the line is longer than " + std::to_string(event_line_limit) + " bytes";
+        return bad_line;
+      }
+      text_.append(buffer, static_cast<size_t>(in_.gcount()));
+    }
+    if (in_.eof()) {
+      if (!any) return end_of_file;
+    } else {
+      in_.clear(); /* get() sets failbit on an empty line */
+      if (in_.peek() == '\n') {
+        in_.ignore();
+        ended = true;
+      }
+    }
+    if (!any && !ended) return end_of_file;
+    ++line_;
+    if (only_space(text_)) continue;
+    if (!parse_event_line(text_, event, error)) return bad_line;
+    return event_read;
+  }
+}
+
+}  // namespace hk

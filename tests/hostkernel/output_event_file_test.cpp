@@ -1,0 +1,200 @@
+/*
+ * Event files: the strict JSON reader under them, the lines that make an
+ * event and the ones that do not, with the number of the bad line.
+ */
+#include <fstream>
+
+#include "hostkernel/event_file.h"
+#include "hostkernel/event_names.h"
+#include "hostkernel/json.h"
+#include "hostkernel/names.h"
+#include "tests/hostkernel/output_fixture.h"
+
+namespace {
+
+namespace json = hk::json;
+
+TEST(Json, RefusesWhatIsNotStrictJson) {
+  const std::pair<std::string, const char *> bad[] = {
+      {"", "a value is missing"},
+      {"{", "an object key must be a string"},
+      {"{\"a\" 1}", "':' expected"},
+      {"[1,]", "unexpected character"},
+      {"{\"a\":1,}", "an object key must be a string"},
+      {"[1 2]", "',' or ']' expected"},
+      {"[1", "the array is not closed"},
+      {"01", "leading zero"},
+      {"1.", "a digit is expected after '.'"},
+      {"-", "a digit is expected"},
+      {"1e", "a digit is expected in the exponent"},
+      {"1e999", "out of range"},
+      {"99999999999999999999", "out of range"},
+      {"NaN", "unexpected character 'N'"},
+      {"tru", "unexpected character"},
+      {"1 2", "unexpected text after the value"},
+      {"\"abc", "the string is not closed"},
+      {"\"a\tb\"", "a control character must be escaped"},
+      {"\"\\x\"", "unknown escape '\\x'"},
+      {"\"\\u12\"", "four hexadecimal digits"},
+      {"\"\\ud800\"", "a high surrogate without a low one"},
+      {"\"\\udc00\"", "a low surrogate without a high one"},
+      {"\"\xff\"", "not valid UTF-8"},
+      {"\"\xc0\xaf\"", "not valid UTF-8"},
+      {"\"\xed\xa0\x80\"", "not valid UTF-8"},
+      {"{\"a\":1,\"a\":2}", "the key \"a\" appears twice"},
+      {std::string(200, '['), "nesting is deeper than 32"},
+      {std::string("[\0]", 3), "unexpected character '\\x00'"},
+  };
+  for (const auto &[text, fragment] : bad) {
+    json::value v;
+    json::parse_error e;
+    EXPECT_FALSE(json::parse(text, &v, &e)) << text;
+    EXPECT_NE(e.message.find(fragment), std::string::npos) << text << " -> " << e.message;
+  }
+}
+
+TEST(Json, ReadsValuesOfEveryKind) {
+  json::value v;
+  json::parse_error e;
+  ASSERT_TRUE(json::parse(
+      " {\"i\": -12, \"z\": -0, \"d\": 1.5, \"x\": 1e2, \"b\": [true, false, null],"
+      " \"s\": \"\\u00e9\\ud83d\\ude00\\n\\\"/\\/\", \"o\": {}} ",
+      &v, &e))
+      << e.message;
+  EXPECT_EQ(v.find("i")->kind, json::kind::integer);
+  EXPECT_EQ(v.find("i")->integer, -12);
+  EXPECT_EQ(v.find("z")->kind, json::kind::integer);
+  EXPECT_EQ(v.find("d")->kind, json::kind::number);
+  EXPECT_EQ(v.find("x")->kind, json::kind::number);
+  EXPECT_EQ(v.find("x")->number, 100.0);
+  ASSERT_EQ(v.find("b")->items.size(), 3u);
+  EXPECT_EQ(v.find("b")->items[2].kind, json::kind::null);
+  EXPECT_EQ(v.find("s")->text, "\xc3\xa9\xf0\x9f\x98\x80\n\"//");
+  EXPECT_EQ(v.find("o")->kind, json::kind::object);
+  EXPECT_EQ(v.members.front().first, "i") << "members keep their order";
+}
+
+TEST(Json, LargeObjectsStillFindRepeatedKeys) {
+  std::string text = "{";
+  for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"k7\":0}";
+  json::value v;
+  json::parse_error e;
+  EXPECT_FALSE(json::parse(text, &v, &e));
+  EXPECT_NE(e.message.find("\"k7\" appears twice"), std::string::npos) << e.message;
+}
+
+int32_t var(const char *name) { return hk::event_variable_index(name); }
+int32_t option(const char *name) {
+  return hk::event_option_index(static_cast<uint32_t>(hk::name_id(name)));
+}
+
+TEST(EventLines, AnEventCarriesItsNameVariablesOptionsAndStyle) {
+  hk::output_event e;
+  std::string error;
+  ASSERT_TRUE(hk::parse_event_line(
+      R"({"event": "Table", "vars": {"state": "start", "colcount": 4, "scale": 2.5,)"
+      R"( "hidden": false, "label": null}, "options": {"background": "#fff", "opacity": 1.0},)"
+      R"( "style": "table"})",
+      &e, &error))
+      << error;
+  EXPECT_EQ(e.name, "Table");
+  EXPECT_EQ(e.style, "table");
+  ASSERT_EQ(e.vars.size(), 4u) << "null leaves a variable unset";
+  EXPECT_EQ(e.vars[0].slot, var("state"));
+  EXPECT_EQ(std::get<std::string>(e.vars[0].value), "start");
+  EXPECT_EQ(e.vars[1].slot, var("colcount"));
+  EXPECT_EQ(std::get<int32_t>(e.vars[1].value), 4);
+  EXPECT_EQ(std::get<double>(e.vars[2].value), 2.5);
+  EXPECT_EQ(std::get<bool>(e.vars[3].value), false);
+  ASSERT_EQ(e.options.size(), 2u);
+  EXPECT_EQ(e.options[0].slot, option("background"));
+  EXPECT_TRUE(std::holds_alternative<double>(e.options[1].value)) << "1.0 is a number, not an integer";
+}
+
+TEST(EventLines, RefusesWhatIsNoEventAndSaysWhy) {
+  const std::pair<const char *, const char *> bad[] = {
+      {R"([1, 2])", "an event is an object, not an array"},
+      {R"({"vars": {}})", "the event has no \"event\" name"},
+      {R"({"event": 3})", "\"event\" must be a string"},
+      {R"({"event": ""})", "\"event\" must be a string that is not empty"},
+      {R"({"event": "x", "vars": {"colour": "red"}})", "unknown event variable 'colour'"},
+      {R"({"event": "x", "vars": {"State": "start"}})", "unknown event variable 'State'"},
+      {R"({"event": "x", "vars": {"event_name": "y"}})", "the event name is given as \"event\""},
+      {R"({"event": "x", "vars": {"value": [1]}})", "the variable 'value' is an array"},
+      {R"({"event": "x", "vars": {"value": {}}})", "the variable 'value' is an object"},
+      {R"({"event": "x", "vars": {"row": 2147483648}})", "the variable 'row' is an integer outside"},
+      {R"({"event": "x", "vars": []})", "\"vars\" must be an object"},
+      {R"({"event": "x", "options": {"state": "start"}})", "unknown option 'state'"},
+      {R"({"event": "x", "options": {"push_style": 1}})", "unknown option 'push_style'"},
+      {R"({"event": "x", "options": {"just": true, "background": [1]}})", "the option 'background' is an array"},
+      {R"({"event": "x", "style": ""})", "\"style\" must be a string that is not empty"},
+      {R"({"event": "x", "styles": "a"})", "unknown key 'styles'"},
+      {R"({"event": "x",})", "(at byte 15)"},
+  };
+  for (const auto &[line, fragment] : bad) {
+    hk::output_event e;
+    std::string error;
+    EXPECT_FALSE(hk::parse_event_line(line, &e, &error)) << line;
+    EXPECT_NE(error.find(fragment), std::string::npos) << line << " -> " << error;
+  }
+}
+
+TEST(EventLines, TextsLongerThanAnItemHoldsAreRefused) {
+  std::string line = R"({"event": "x", "vars": {"value": ")" + std::string(65536, 'a') + R"("}})";
+  hk::output_event e;
+  std::string error;
+  EXPECT_FALSE(hk::parse_event_line(line, &e, &error));
+  EXPECT_NE(error.find("longer than 65535 bytes"), std::string::npos) << error;
+}
+
+class EventFile : public ::testing::Test {
+ protected:
+  std::string write(const std::string &text) {
+    std::string path = folder / "events.jsonl";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  outtest::temp_folder folder;
+};
+
+TEST_F(EventFile, ReadsEventsSkippingBlankLinesAndReportsTheBadLine) {
+  hk::event_file_reader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(write("{\"event\": \"a\"}\r\n\n   \n{\"event\": \"b\"}\n{\"event\": 1}\n"), &error));
+  hk::output_event e;
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(e.name, "a");
+  EXPECT_EQ(reader.line(), 1);
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(e.name, "b");
+  EXPECT_EQ(reader.line(), 4);
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::bad_line);
+  EXPECT_EQ(reader.line(), 5);
+  EXPECT_NE(error.find("\"event\" must be a string"), std::string::npos) << error;
+}
+
+TEST_F(EventFile, TheLastLineNeedsNoNewLineAndLongLinesAreRead) {
+  std::string long_value(10000, 'v');
+  hk::event_file_reader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(write("{\"event\": \"a\", \"vars\": {\"value\": \"" + long_value +
+                                "\"}}\n{\"event\": \"end\"}"),
+                          &error));
+  hk::output_event e;
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read) << error;
+  EXPECT_EQ(std::get<std::string>(e.vars.at(0).value), long_value);
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read) << error;
+  EXPECT_EQ(e.name, "end");
+  EXPECT_EQ(reader.next(&e, &error), hk::event_file_reader::end_of_file);
+  EXPECT_EQ(reader.line(), 2);
+}
+
+TEST_F(EventFile, AFileThatCannotBeOpenedSaysSo) {
+  hk::event_file_reader reader;
+  std::string error;
+  EXPECT_FALSE(reader.open(folder / "missing.jsonl", &error));
+  EXPECT_NE(error.find("missing.jsonl"), std::string::npos);
+}
+
+}  // namespace
