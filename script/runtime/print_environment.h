@@ -7,14 +7,13 @@
 #define VEK_SCRIPT_RUNTIME_PRINT_ENVIRONMENT_H
 
 #include "lua.h"
+#include "script/script_keys.h"
 
 namespace vek {
 
-inline constexpr char print_environment_key[] = "vek.lua.reb";
-
 /* The environment, or null (the session default) when the key is unset. */
 inline void *print_environment(lua_State *L) {
-  lua_getfield(L, LUA_REGISTRYINDEX, print_environment_key);
+  lua_getfield(L, LUA_REGISTRYINDEX, registry_environment_key);
   void *environment = lua_touserdata(L, -1);
   lua_pop(L, 1);
   return environment;
