@@ -317,6 +317,12 @@ void *host_item_store_get(void *object, vek::method_binding *binding, const char
 vek::status_t host_item_store_find(void *server, void *env, void *store, const char *name,
                                    int32_t length, void **item_out);
 
+/* A host string (item type 66) of a counted text, kept by the host. */
+void *host_make_string(const char *text, int32_t length);
+/* The text of a host string: (context, string, text out, length out); a
+ * null string has no text and length 0. */
+vek::status_t host_string_text(void *context, void *string, const char **text, int32_t *length);
+
 /* A colour by name ("red"), "#RRGGBB", "#RGB" or "CXRRGGBB", into *record
  * (flags 0); a failure for a colour not known. */
 vek::status_t host_color_to_rgb(const char *name, int32_t length, vek::color_record *record,
@@ -336,6 +342,12 @@ int32_t host_object_name_to_id(const char *name, int32_t length);
 
 /* The class manager of a context: (manager out, 0, context, detail). */
 vek::status_t host_class_manager(void **manager_out, void *reserved, void *context, void *detail);
+
+/* ---- table 374: store-stream writes ------------------------------------ */
+
+/* Writes to a stream object as the format says: "*b" an int32_t count and
+ * that many bytes, "i" and "l" an int32_t each (4 bytes, native order). */
+vek::status_t host_stream_write(void *stream, const char *format, ...);
 
 }  // extern "C"
 

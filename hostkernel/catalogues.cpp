@@ -105,6 +105,16 @@ const status_entry statuses[] = {
     {0x8000A109u, "The function %1 does not take %2 arguments."},
     {0x8000A110u, "The macro symbol table is not locked by this task."},
     {0x801222B3u, "The %1 %2 cannot be called from a script."},
+    /* the output layer */
+    {0x80001040u, "The output file name '%1' is refused: an output file is named by a relative path inside the output folder, without '..'."},
+    {0x80001041u, "The output file %1 cannot be written: %2."},
+    {0x80001042u, "A style was popped that was not pushed during this event."},
+    {0x80001043u, "%1 is not a stream kind; the kinds are 1 to 9 or body, contents, pages, frame, stylesheet, code, data, default and fundamental."},
+    {0x80001044u, "A new output file was asked for while the tagset was being given one."},
+    {0x80001045u, "A style push names no style element."},
+    {0x80001046u, "The stream method %1 takes %2."},
+    {0x80001047u, "The output has no column named %1."},
+    {0x80001048u, "The output file %1 cannot be read: %2."},
 };
 
 }  // namespace

@@ -145,6 +145,10 @@ void define_host_classes(session &s) {
   define_explorer(s);
   define_collections(s);
   define_item_store(s);
+  define_output_data(s);
+  define_event_output(s);
+  define_streams(s);
+  define_column_info(s);
 }
 
 }  // namespace hk

@@ -15,6 +15,11 @@ host_class *define_base_object(session &s);
 void *make_class_manager(session &s);
 /* Explorer.QELExplorer. */
 void define_explorer(session &s);
+/* The output layer: QEL.OUTPUTDATA, QEL.EVENTOUTPUT, QEL.STREAM, QEL.COLUMNINFO. */
+void define_output_data(session &s);
+void define_event_output(session &s);
+void define_streams(session &s);
+void define_column_info(session &s);
 /* Collection.List, Collection.AssociativeArray and their iterator. */
 void define_collections(session &s);
 /* qel.strings, the item store, and its stored items. */

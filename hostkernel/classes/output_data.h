@@ -1,0 +1,54 @@
+/*
+ * QEL.OUTPUTDATA: the output-data object a tagset writes through.
+ *
+ * It owns the output folder's files, one stream per kind (made when first
+ * asked for), the event output object and the column information.
+ *
+ * Methods: 4748 new output file (527 the name relative to the output folder,
+ * 3324 the kind as a number or a name, default body; 4759, 164, 1993, 791
+ * and 784 are accepted and not used): the stream of that kind writes the
+ * new file from now on, and the tagset is given the stream again (5043).
+ * 2408 flushes every file; 5471 closes the file of a kind (3324), or every
+ * file, a later write appending to it; 5467 sends the body stream back to
+ * its first file; 3352 answers a title text as it stands.  Attribute 4004:
+ * the column information object.
+ */
+#ifndef VEK_HOSTKERNEL_CLASSES_OUTPUT_DATA_H
+#define VEK_HOSTKERNEL_CLASSES_OUTPUT_DATA_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "host/status.h"
+#include "hostkernel/classes/output_files.h"
+#include "hostkernel/classes/output_layer.h"
+#include "hostkernel/output_event.h"
+
+namespace hk {
+
+struct output_data_state {
+  std::shared_ptr<output_files> files;
+  void *tagset = nullptr;                 /* told of new files; not owned */
+  void *event_output = nullptr;
+  void *column_info = nullptr;
+  std::array<void *, stream_kind_last + 1> streams{};
+  bool attaching = false;                 /* a new file is being handed to the tagset */
+};
+
+output_data_state *output_data_of(void *object);
+
+/* Creates an output-data object writing under the session's output folder. */
+vek::status_t make_output_data(void **object);
+
+/* The tagset that is given the streams of new files (null: none). */
+void output_data_set_tagset(void *output_data, void *tagset);
+void *output_data_event_output(void *output_data);
+/* The stream of a kind, made when first asked for. */
+vek::status_t output_data_stream(void *output_data, int32_t kind, void **stream);
+/* Lets the output data see an event before it is dispatched (columns). */
+void output_data_note_event(void *output_data, const output_event &event);
+
+}  // namespace hk
+
+#endif
