@@ -31,6 +31,34 @@ const command commands[] = {
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},
+    {"tagset", "run a Lua tagset over a file of output events",
+     "usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR]\n"
+     "\n"
+     "Runs the tagset TAGSET.lua over the output events of EVENTS.jsonl.  The\n"
+     "tagset's name is the file's base name (letters, digits and '_'); its folder\n"
+     "becomes the script folder (fileref VEKRUN), where the script tagsets.NAME is\n"
+     "found as NAME.lua and where the modules it requires are found.  The script\n"
+     "must leave a global table named NAME and a global function\n"
+     "do_event(tagset, event); it is given the body stream through its function\n"
+     "attach_stream(kind, stream) and writes with xob.bind(stream):write(text).\n"
+     "The body stream writes DIR/body.out unless the script asks for files of its\n"
+     "own (xob.qel_server():new_output_file{path = NAME, stream_kind = KIND}).\n"
+     "Output files are named relative to DIR (--out, made when missing; default\n"
+     "the current folder) and never leave it.\n"
+     "\n"
+     "EVENTS.jsonl holds one event per line, for example\n"
+     "  {\"event\": \"table\", \"vars\": {\"state\": \"start\", \"name\": \"t1\"},\n"
+     "   \"options\": {\"background\": \"#ffffff\"}, \"style\": \"table\"}\n"
+     "vars are event variables and options output-style attributes, by name; an\n"
+     "integer becomes an integer, another number a double, true and false a\n"
+     "boolean, a string a text, null nothing.  \"style\" names the style element\n"
+     "the event is written in.  Blank lines are skipped.\n"
+     "\n"
+     "The host log goes to standard output.  Exit status 0 when every event was\n"
+     "dispatched without a failure, 1 when the tagset could not be set up or any\n"
+     "event failed (every event is still dispatched), 2 for bad usage or an event\n"
+     "file that cannot be read (the message gives the number of the bad line).\n",
+     run_tagset},
     {"explorer", "open the output explorer with a command text",
      "usage: vekhost explorer 'COMMAND TEXT'\n"
      "\n"

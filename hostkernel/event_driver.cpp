@@ -1,0 +1,145 @@
+#include "hostkernel/event_driver.h"
+
+#include "frame/dispatch.h"
+#include "host/ids.h"
+#include "hostkernel/classes/event_output.h"
+#include "hostkernel/classes/output_data.h"
+#include "hostkernel/classes/output_layer.h"
+
+namespace hk {
+
+namespace {
+
+using vek::host_arg_item;
+using vek::status_t;
+
+uint16_t text_length(const std::string &text) {
+  return static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
+}
+
+}  // namespace
+
+host_arg_item event_value_item(uint16_t id, const event_value &value) {
+  if (const int32_t *i = std::get_if<int32_t>(&value)) return vek::item_int(id, *i);
+  if (const double *d = std::get_if<double>(&value)) return vek::item_double(id, *d);
+  if (const bool *b = std::get_if<bool>(&value)) return vek::item_boolean(id, *b);
+  const std::string &text = std::get<std::string>(value);
+  return vek::item_text(id, text.data(), text_length(text));
+}
+
+status_t event_driver::create_tagset() {
+  host_arg_item items[6] = {
+      vek::item_text(vek::attr_family, "qel"),
+      vek::item_text(vek::attr_class, "luatagset"),
+      vek::item_object(vek::attr_out, nullptr),
+      vek::item_object(vek::attr_output, output_data_),
+      vek::item_object(vek::attr_server, output_data_),
+      vek::item_pointer(vek::attr_environment, &session_.default_environment()),
+  };
+  status_t status = vek::kernel_call_method(session_.class_manager(), nullptr,
+                                            vek::method_create_object, 6, items);
+  if (!vek::status_failed(status)) tagset_ = items[2].value.ptr;
+  return status;
+}
+
+status_t event_driver::start(std::string_view tagset_name) {
+  if (tagset_ != nullptr || output_data_ != nullptr) return vek::status_bad_request;
+  std::string run_name = "tagsets." + std::string(tagset_name);
+  if (run_name.size() > UINT16_MAX) return vek::status_bad_request;
+
+  status_t status = make_output_data(&output_data_);
+  if (vek::status_failed(status)) return status;
+  event_output_ = output_data_event_output(output_data_);
+  status = create_tagset();
+  if (vek::status_failed(status)) return status;
+  output_data_set_tagset(output_data_, tagset_);
+
+  host_arg_item run = vek::item_text(0, run_name.data(), text_length(run_name));
+  status = vek::kernel_call_method(tagset_, nullptr, vek::method_run_script, 1, &run);
+  if (vek::status_failed(status)) return status;
+
+  void *body = nullptr;
+  status = output_data_stream(output_data_, stream_kind_body, &body);
+  if (vek::status_failed(status)) return status;
+  host_arg_item attach[2] = {vek::item_int(0, stream_kind_body), vek::item_object(0, body)};
+  return vek::kernel_call_method(tagset_, nullptr, method_attach_stream, 2, attach);
+}
+
+void event_driver::build_variables(const output_event &event) {
+  variables_.fill(host_arg_item{});
+  for (const event_setting &s : event.vars)
+    if (s.slot >= 0 && s.slot < event_variable_count && s.slot != event_var_event_name)
+      variables_[s.slot] = event_value_item(event_variable_id(s.slot), s.value);
+  variables_[event_var_event_name] =
+      vek::item_text(event_variable_id(event_var_event_name), event.name.data(),
+                     text_length(event.name));
+}
+
+void event_driver::build_style_items(const output_event &event) {
+  style_items_.clear();
+  style_texts_.clear();
+  style_texts_.reserve(event.options.size());
+  for (const event_setting &s : event.options) {
+    if (s.slot < 0 || s.slot >= event_option_slots) continue;
+    auto id = static_cast<uint16_t>(event_option_codes[s.slot]);
+    if (const std::string *text = std::get_if<std::string>(&s.value)) {
+      const std::string &kept = style_texts_.emplace_back(*text);
+      style_items_.push_back(vek::item_text(id, kept.data(), text_length(kept)));
+    } else {
+      style_items_.push_back(event_value_item(id, s.value));
+    }
+  }
+}
+
+status_t event_driver::dispatch(const output_event &event) {
+  if (tagset_ == nullptr) return vek::status_bad_request;
+  event_output_state *out = event_output_of(event_output_);
+  if (out == nullptr) return vek::status_bad_request;
+  output_data_note_event(output_data_, event);
+
+  options_.fill(host_arg_item{});
+  for (const event_setting &s : event.options)
+    if (s.slot >= 0 && s.slot < event_option_slots)
+      options_[s.slot] = event_value_item(static_cast<uint16_t>(event_option_codes[s.slot]), s.value);
+  out->begin(options_.data(), event_option_count);
+  options_.fill(host_arg_item{});
+  build_style_items(event);
+
+  status_t status = vek::status_ok;
+  if (!event.style.empty())
+    status = out->push(event.style, style_items_.data(), static_cast<int32_t>(style_items_.size()),
+                       true);
+  if (!vek::status_failed(status)) {
+    build_variables(event);
+    host_arg_item items[4] = {
+        vek::item_list(0, variables_.data(), event_variable_count),
+        vek::item_list(0, out->current(), event_option_count),
+        vek::item_object(attr_event_output, event_output_),
+        vek::item_list(attr_style_items, style_items_.data(),
+                       static_cast<uint16_t>(style_items_.size())),
+    };
+    status = vek::kernel_call_method(tagset_, nullptr, method_do_event, 4, items);
+    variables_.fill(host_arg_item{});
+  }
+  out->end();
+  ++dispatched_;
+  if (vek::status_failed(status)) ++failed_;
+  return status;
+}
+
+void event_driver::finish() {
+  if (tagset_ != nullptr) {
+    output_data_set_tagset(output_data_, nullptr);
+    vek::object_term(tagset_);
+    tagset_ = nullptr;
+  }
+  if (output_data_ != nullptr) {
+    vek::object_term(output_data_);
+    output_data_ = nullptr;
+    event_output_ = nullptr;
+  }
+  style_items_.clear();
+  style_texts_.clear();
+}
+
+}  // namespace hk

@@ -1,0 +1,83 @@
+/*
+ * The event driver: runs a Lua tagset over output events.
+ *
+ * start() creates the output-data object (which makes the event output
+ * object) and the tagset, a qel.luatagset object whose constructor gets the
+ * output-data object as item 1 (and as its server, 2327); runs the tagset's
+ * script as tagsets.NAME (3544) and gives it the body stream (5043).
+ * dispatch() sends one event to the tagset (5036) with
+ *   0  the event variables, event_variable_count positional items,
+ *   1  the current option list, event_option_count positional items,
+ *   1776 the event output object,
+ *   1830 the style items: the event's own options, which every style the
+ *        tagset pushes lays over the element's attributes (an empty list
+ *        when the event has none, so that nothing of an earlier event
+ *        carries over);
+ * with the event's style element pushed for the length of the dispatch.
+ * finish() ends the tagset (4), then the output layer, closing the files.
+ *
+ * The lists live in the driver; the texts they point at are the event's,
+ * and nothing of them is kept once dispatch() returns.
+ */
+#ifndef VEK_HOSTKERNEL_EVENT_DRIVER_H
+#define VEK_HOSTKERNEL_EVENT_DRIVER_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/item.h"
+#include "host/status.h"
+#include "hostkernel/event_names.h"
+#include "hostkernel/output_event.h"
+#include "hostkernel/session.h"
+
+namespace hk {
+
+class event_driver {
+ public:
+  explicit event_driver(session &s) : session_(s) {}
+  ~event_driver() { finish(); }
+  event_driver(const event_driver &) = delete;
+  event_driver &operator=(const event_driver &) = delete;
+
+  /* Sets up the output layer and the tagset and runs tagsets.NAME. */
+  vek::status_t start(std::string_view tagset_name);
+  /* Dispatches one event; the tagset's status for it. */
+  vek::status_t dispatch(const output_event &event);
+  /* Ends the tagset and the output layer; safe to call twice. */
+  void finish();
+
+  void *tagset() const { return tagset_; }
+  void *output_data() const { return output_data_; }
+  void *event_output() const { return event_output_; }
+  int64_t dispatched() const { return dispatched_; }
+  int64_t failed() const { return failed_; }
+
+ private:
+  vek::status_t create_tagset();
+  void build_variables(const output_event &event);
+  void build_style_items(const output_event &event);
+
+  session &session_;
+  void *output_data_ = nullptr;
+  void *event_output_ = nullptr;
+  void *tagset_ = nullptr;
+  std::array<vek::host_arg_item, event_variable_count> variables_{};
+  std::array<vek::host_arg_item, event_option_count> options_{};
+  /* The style items and their texts stay until the next event replaces
+   * them: the tagset may keep the list between events. */
+  std::vector<vek::host_arg_item> style_items_;
+  std::vector<std::string> style_texts_;
+  int64_t dispatched_ = 0;
+  int64_t failed_ = 0;
+};
+
+/* An event value as an item with an id; texts point at the value. */
+vek::host_arg_item event_value_item(uint16_t id, const event_value &value);
+
+}  // namespace hk
+
+#endif
