@@ -55,6 +55,7 @@ const status_entry statuses[] = {
     {0x80003006u, "The session holds no data under the key %1."},
     {0x80003007u, "%1 is not a valid session data key."},
     {0x80003008u, "The callback handle is not one the host made."},
+    {0x80003009u, "There is no message %1 in catalogue %2."},
     /* code submission */
     {0x8000300Au, "The submitted code has errors; the log shows them."},
     {0x8000300Bu, "The code buffer is not one the host made."},

@@ -1,6 +1,7 @@
 /*
  * Statuses of the stand-in's session services (environment variables, host
- * commands, colours, session data, callbacks, code submission).  Their
+ * commands, colours, session data, callbacks, message texts, code
+ * submission).  Their
  * texts are in hostkernel/catalogues.cpp.
  */
 #ifndef VEK_HOSTKERNEL_SERVICES_STATUSES_H
@@ -18,6 +19,7 @@ constexpr vek::status_t status_unknown_color = vek::status_code(0x80003005u);
 constexpr vek::status_t status_no_session_data = vek::status_code(0x80003006u);
 constexpr vek::status_t status_bad_session_key = vek::status_code(0x80003007u);
 constexpr vek::status_t status_unknown_callback = vek::status_code(0x80003008u);
+constexpr vek::status_t status_no_message = vek::status_code(0x80003009u);
 
 /* Code submission. */
 constexpr vek::status_t status_submit_failed = vek::status_code(0x8000300Au);

@@ -8,6 +8,7 @@
 #include "script/lib/vekf.h"
 #include "script/lib/vekxj.h"
 #include "script/lib/vekxp.h"
+#include "script/lib/vekz.h"
 #include "script/runtime/replaced_functions.h"
 
 namespace vek {
@@ -52,7 +53,7 @@ constexpr library libraries[] = {
     {LUA_STRLIBNAME, luaopen_string, nullptr},
     {LUA_MATHLIBNAME, luaopen_math, replace_random},
     {LUA_DBLIBNAME, luaopen_debug, replace_debug},
-    // {"vekz", luaopen_vekz, nullptr},
+    {"vekz", luaopen_vekz, nullptr},
     {"vekf", luaopen_vekf, nullptr},
     // {"xob", luaopen_xob, nullptr},
     {"vekxj", luaopen_vekxj, nullptr},

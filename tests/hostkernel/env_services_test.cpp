@@ -75,7 +75,7 @@ TEST_F(EnvServices, LongVariableReportsTheLengthNeeded) {
 }
 
 TEST_F(EnvServices, NamesTheEnvironmentCannotHoldAreRefused) {
-  for (const std::string name : {std::string(), std::string("A=B"), std::string("A\0B", 3)}) {
+  for (const std::string &name : {std::string(), std::string("A=B"), std::string("A\0B", 3)}) {
     env_read r = read_env(name, 16);
     EXPECT_TRUE(vek::status_failed(r.status)) << name;
     EXPECT_EQ(r.length, 0);
