@@ -93,7 +93,7 @@ status_t submit_line_callback(void *env, const char *line, int32_t length) {
 
 /* Installs the script function as the line handler.  On failure nothing is
  * left behind and the status is returned. */
-status_t begin_with_callback(lua_State *L, void *env, submit_session &s) {
+status_t begin_with_callback(void *env, submit_session &s) {
   status_t status = host_submit_begin(&s.saved_handler);
   if (status_failed(status)) return status;
   status = host_make_callback(reinterpret_cast<void *>(&submit_line_callback),
@@ -114,7 +114,7 @@ status_t begin_with_callback(lua_State *L, void *env, submit_session &s) {
 
 /* Undoes begin_with_callback: the host's handler back, the session data
  * back to the submission around this one, the handle released. */
-void end_with_callback(lua_State *L, submit_session &s) {
+void end_with_callback(submit_session &s) {
   host_submit_set(&s.saved_handler, submit_field_line_handler);
   host_session_data_set(session_key, session_key_length, s.outer, data_mode_set);
   host_free_callback(s.callback_handler.callback);
@@ -145,7 +145,7 @@ int vekz_submit(lua_State *L) {
     luaL_checktype(L, 3, LUA_TFUNCTION);
     lua_pushvalue(L, 3);
     s.function_ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    status_t status = begin_with_callback(L, env, s);
+    status_t status = begin_with_callback(env, s);
     if (status_failed(status)) {
       luaL_unref(L, LUA_REGISTRYINDEX, s.function_ref);
       raise_host_message(L, env, status);
@@ -157,7 +157,7 @@ int vekz_submit(lua_State *L) {
   status_t status = length > 0 ? queue_code(code, length) : status_ok;
   if (!status_failed(status) && run) status = host_submit_run(0);
   int32_t result = 0;
-  if (with_callback) end_with_callback(L, s);
+  if (with_callback) end_with_callback(s);
   if (run) result = host_submit_end();
 
   if (with_callback) luaL_unref(L, LUA_REGISTRYINDEX, s.function_ref);

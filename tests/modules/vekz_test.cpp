@@ -287,5 +287,26 @@ TEST_F(vekz_test, SessionToUtf8ConvertsTextThatGrowsMoreThanTwice) {
   EXPECT_GT(lines_.size(), 4u) << "the failure is written to the log through a journal";
 }
 
+TEST_F(vekz_test, TracebackGivesTheNativeFramesWithinItsLimits) {
+  ASSERT_EQ(run_script("local all, one = vekz.traceback(), vekz.traceback(0, 1)\n"
+                       "print(#all > 0, #all <= 3000, all:find('\\n') ~= nil)\n"
+                       "print(#one > 0, one:find('\\n') == nil)\n"),
+            vek::status_ok);
+  EXPECT_EQ(lines_, (lines{"true true true", "true true"}));
+}
+
+TEST(vekz_abort, EndsTheTaskWithItsCodeAndDetail) {
+  char pattern[] = "/tmp/vekz-abort-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string path = std::string(pattern) + "/abort.lua";
+  std::ofstream(path) << "print('before')\nvekz.abort(5, 9)\nprint('after')\n";
+  run_result r = run_vekhost({"run", path});
+  std::filesystem::remove_all(pattern);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.out.find("before\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(code 5, detail 9)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("after"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace vektest
