@@ -154,14 +154,15 @@ void render_dollar(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size], grouped[work_size * 2], dollar[work_size * 2 + 2];
   int n = fixed_text(value, decimals, buf);
-  if (n > 0) {
-    int g = group_thousands(buf, n, grouped);
-    int start = grouped[0] == '-' ? 1 : 0;
-    std::memcpy(dollar, grouped, static_cast<size_t>(start));
+  /* With commas, then without them, then without the dollar sign. */
+  auto with_dollar = [&](const char *text, int length) {
+    int start = text[0] == '-' ? 1 : 0;
+    std::memcpy(dollar, text, static_cast<size_t>(start));
     dollar[start] = '$';
-    std::memcpy(dollar + start + 1, grouped + start, static_cast<size_t>(g - start));
-    if (right_align(dollar, g + 1, width, out)) return;
-  }
+    std::memcpy(dollar + start + 1, text + start, static_cast<size_t>(length - start));
+    return right_align(dollar, length + 1, width, out);
+  };
+  if (n > 0 && (with_dollar(grouped, group_thousands(buf, n, grouped)) || with_dollar(buf, n))) return;
   if (right_align(buf, n, width, out)) return;
   render_best(value, width, 0, out);
 }
