@@ -66,13 +66,20 @@ status_t event_driver::start(std::string_view tagset_name) {
 }
 
 void event_driver::build_variables(const output_event &event) {
-  variables_.fill(host_arg_item{});
   for (const event_setting &s : event.vars)
     if (s.slot >= 0 && s.slot < event_variable_count && s.slot != event_var_event_name)
       variables_[s.slot] = event_value_item(event_variable_id(s.slot), s.value);
   variables_[event_var_event_name] =
       vek::item_text(event_variable_id(event_var_event_name), event.name.data(),
                      text_length(event.name));
+}
+
+void event_driver::clear_variables(const output_event &event) {
+  for (const event_setting &s : event.vars)
+    if (s.slot >= 0 && s.slot < event_variable_count) variables_[s.slot] = host_arg_item{};
+  /* The ones the tagset itself writes, for the event name and triggers. */
+  for (int32_t slot : {event_var_event_name, event_var_empty, event_var_state, event_var_source})
+    variables_[slot] = host_arg_item{};
 }
 
 void event_driver::build_style_items(const output_event &event) {
@@ -97,13 +104,8 @@ status_t event_driver::dispatch(const output_event &event) {
   if (out == nullptr) return vek::status_bad_request;
   output_data_note_event(output_data_, event);
 
-  options_.fill(host_arg_item{});
-  for (const event_setting &s : event.options)
-    if (s.slot >= 0 && s.slot < event_option_slots)
-      options_[s.slot] = event_value_item(static_cast<uint16_t>(event_option_codes[s.slot]), s.value);
-  out->begin(options_.data(), event_option_count);
-  options_.fill(host_arg_item{});
   build_style_items(event);
+  out->begin(style_items_.data(), static_cast<int32_t>(style_items_.size()));
 
   status_t status = vek::status_ok;
   if (!event.style.empty())
@@ -119,7 +121,7 @@ status_t event_driver::dispatch(const output_event &event) {
                        static_cast<uint16_t>(style_items_.size())),
     };
     status = vek::kernel_call_method(tagset_, nullptr, method_do_event, 4, items);
-    variables_.fill(host_arg_item{});
+    clear_variables(event);
   }
   out->end();
   ++dispatched_;

@@ -59,14 +59,15 @@ class event_driver {
  private:
   vek::status_t create_tagset();
   void build_variables(const output_event &event);
+  void clear_variables(const output_event &event);
   void build_style_items(const output_event &event);
 
   session &session_;
   void *output_data_ = nullptr;
   void *event_output_ = nullptr;
   void *tagset_ = nullptr;
+  /* Between dispatches every item is zero. */
   std::array<vek::host_arg_item, event_variable_count> variables_{};
-  std::array<vek::host_arg_item, event_option_count> options_{};
   /* The style items and their texts stay until the next event replaces
    * them: the tagset may keep the list between events. */
   std::vector<vek::host_arg_item> style_items_;

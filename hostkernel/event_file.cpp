@@ -16,14 +16,16 @@ bool only_space(std::string_view line) {
   return true;
 }
 
-/* What a variable or an option may hold; false with a message otherwise. */
-bool to_event_value(const json::value &v, const std::string &what, event_value *out,
-                    std::string *error) {
+/* What a variable or an option may hold; false with a message (about
+ * "the KIND 'NAME'") otherwise. */
+bool to_event_value(const json::value &v, const char *kind, const std::string &name,
+                    event_value *out, std::string *error) {
+  auto what = [&] { return std::string("the ") + kind + " '" + name + "'"; };
   switch (v.kind) {
     case json::kind::integer:
       if (v.integer < std::numeric_limits<int32_t>::min() ||
           v.integer > std::numeric_limits<int32_t>::max()) {
-        *error = what + " is an integer outside the 32-bit range";
+        *error = what() + " is an integer outside the 32-bit range";
         return false;
       }
       *out = static_cast<int32_t>(v.integer);
@@ -36,13 +38,13 @@ bool to_event_value(const json::value &v, const std::string &what, event_value *
       return true;
     case json::kind::string:
       if (v.text.size() > event_text_limit) {
-        *error = what + " is longer than " + std::to_string(event_text_limit) + " bytes";
+        *error = what() + " is longer than " + std::to_string(event_text_limit) + " bytes";
         return false;
       }
       *out = v.text;
       return true;
     default:
-      *error = what + " is " + std::string(json::kind_name(v.kind)) +
+      *error = what() + " is " + std::string(json::kind_name(v.kind)) +
                "; give an integer, a number, a boolean or a string";
       return false;
   }
@@ -65,7 +67,7 @@ bool read_vars(const json::value &vars, output_event *event, std::string *error)
     }
     if (v.kind == json::kind::null) continue;
     event_value value;
-    if (!to_event_value(v, "the variable '" + name + "'", &value, error)) return false;
+    if (!to_event_value(v, "variable", name, &value, error)) return false;
     event->vars.push_back({slot, std::move(value)});
   }
   return true;
@@ -85,7 +87,7 @@ bool read_options(const json::value &options, output_event *event, std::string *
     }
     if (v.kind == json::kind::null) continue;
     event_value value;
-    if (!to_event_value(v, "the option '" + name + "'", &value, error)) return false;
+    if (!to_event_value(v, "option", name, &value, error)) return false;
     event->options.push_back({slot, std::move(value)});
   }
   return true;

@@ -102,10 +102,13 @@ int32_t event_variable_index(std::string_view name) {
 }
 
 int32_t event_option_index(uint32_t id) {
-  if (id == 0) return -1;
-  for (int32_t i = 0; i < event_option_slots; ++i)
-    if (event_option_codes[i] == id) return i;
-  return -1;
+  static const auto slots = [] {
+    std::unordered_map<uint32_t, int32_t> m;
+    for (int32_t i = 0; i < event_option_slots; ++i) m.emplace(event_option_codes[i], i);
+    return m;
+  }();
+  auto it = slots.find(id);
+  return id == 0 || it == slots.end() ? -1 : it->second;
 }
 
 uint16_t event_variable_id(int32_t index) {

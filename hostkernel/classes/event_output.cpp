@@ -102,17 +102,34 @@ std::string_view fitted(std::string_view text) { return text.substr(0, UINT16_MA
 }  // namespace
 
 void option_list::clear() {
-  items_.fill(host_arg_item{});
-  for (std::string &t : texts_) t.clear();
+  for (int16_t slot : used_) {
+    items_[slot] = host_arg_item{};
+    texts_[slot].clear();
+    set_[slot] = false;
+  }
+  used_.clear();
   style.clear();
 }
 
 void option_list::copy_from(const option_list &other) {
-  items_ = other.items_;
-  texts_ = other.texts_;
+  clear();
+  for (int16_t slot : other.used_) {
+    host_arg_item &kept = mark(slot);
+    kept = other.items_[slot];
+    if (kept.type == vek::item_type_text) {
+      texts_[slot] = other.texts_[slot];
+      kept.pointer = texts_[slot].data();
+    }
+  }
   style = other.style;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].type == vek::item_type_text) items_[i].pointer = texts_[i].data();
+}
+
+host_arg_item &option_list::mark(int32_t slot) {
+  if (!set_[slot]) {
+    set_[slot] = true;
+    used_.push_back(static_cast<int16_t>(slot));
+  }
+  return items_[slot];
 }
 
 bool option_list::set(int32_t slot, const host_arg_item &item) {
@@ -131,7 +148,7 @@ bool option_list::set(int32_t slot, const host_arg_item &item) {
     case vek::item_type_uint:
     case vek::item_type_ushort:
     case vek::item_type_uint_number: {
-      host_arg_item &kept = items_[slot];
+      host_arg_item &kept = mark(slot);
       kept = host_arg_item{};
       kept.id = static_cast<uint16_t>(event_option_codes[slot]);
       kept.type = type;
@@ -148,7 +165,7 @@ void option_list::set_text(int32_t slot, std::string_view text) {
   if (slot < 0 || slot >= event_option_slots) return;
   std::string &t = texts_[slot];
   t.assign(fitted(text));
-  host_arg_item &kept = items_[slot];
+  host_arg_item &kept = mark(slot);
   kept = host_arg_item{};
   kept.id = static_cast<uint16_t>(event_option_codes[slot]);
   kept.type = vek::item_type_text;

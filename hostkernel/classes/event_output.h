@@ -34,6 +34,7 @@ namespace hk {
 
 class option_list {
  public:
+  /* Clearing and copying touch only the slots that are set. */
   void clear();
   void copy_from(const option_list &other);
   /* Sets the slot from an item's value (texts are copied); items of types
@@ -46,8 +47,12 @@ class option_list {
   std::string style;
 
  private:
+  vek::host_arg_item &mark(int32_t slot);
+
   std::array<vek::host_arg_item, event_option_count> items_{};
   std::array<std::string, event_option_count> texts_;
+  std::array<bool, event_option_count> set_{};
+  std::vector<int16_t> used_;            /* the slots that are set */
 };
 
 class event_output_state {

@@ -47,12 +47,6 @@ const sheet_line sheet[] = {
     {"footer", "just", "center"},
 };
 
-std::string lower(std::string_view text) {
-  std::string s(text);
-  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 const std::map<std::string, std::vector<style_attribute>, std::less<>> &elements() {
   static const auto built = [] {
     std::map<std::string, std::vector<style_attribute>, std::less<>> m;
@@ -69,7 +63,11 @@ const std::map<std::string, std::vector<style_attribute>, std::less<>> &elements
 }  // namespace
 
 std::span<const style_attribute> style_element_attributes(std::string_view element) {
-  auto it = elements().find(lower(element));
+  char folded[32];
+  if (element.size() > sizeof folded) return {};
+  for (size_t i = 0; i < element.size(); ++i)
+    folded[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(element[i])));
+  auto it = elements().find(std::string_view(folded, element.size()));
   if (it == elements().end()) return {};
   return it->second;
 }

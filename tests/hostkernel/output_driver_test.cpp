@@ -203,7 +203,9 @@ TEST_F(Driver, EveryEventIsDispatchedWhenSomeFail) {
 }
 
 TEST_F(Driver, FinishEndsTheTagsetThenTheOutputLayer) {
+  int64_t live_before = s.default_pool().live_bytes;
   ASSERT_EQ(driver.start("csv"), vek::status_ok);
+  ASSERT_EQ(driver.dispatch(event("doc", {}, {}, "document")), vek::status_ok);
   void *body = record.attached[0].second;
   ASSERT_EQ(vek::kernel_call_method(body, nullptr, hk::method_write, 1,
                                     std::vector<host_arg_item>{vek::item_text(0, "last words")}.data()),
@@ -213,6 +215,7 @@ TEST_F(Driver, FinishEndsTheTagsetThenTheOutputLayer) {
   EXPECT_EQ(driver.output_data(), nullptr);
   EXPECT_EQ(outtest::read_file(out / "body.out"), "last words");
   EXPECT_EQ(s.states().size(), 0u);
+  EXPECT_EQ(s.default_pool().live_bytes, live_before) << "every object of the run is freed";
   driver.finish();
   EXPECT_EQ(driver.dispatch(event("late")), vek::status_bad_request);
 }
