@@ -1,6 +1,8 @@
 #include "hostkernel/event_file.h"
 
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "hostkernel/event_names.h"
 #include "hostkernel/json.h"
@@ -146,6 +148,11 @@ bool parse_event_line(std::string_view line, output_event *event, std::string *e
 }
 
 bool event_file_reader::open(const std::string &path, std::string *error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "'" + path + "' is a folder, not an event file";
+    return false;
+  }
   in_.open(path, std::ios::binary);
   if (!in_) {
     *error = "cannot read '" + path + "'";
@@ -170,6 +177,11 @@ event_file_reader::result event_file_reader::next(output_event *event, std::stri
         return bad_line;
       }
       text_.append(buffer, static_cast<size_t>(in_.gcount()));
+    }
+    if (in_.bad()) {
+      ++line_;
+      *error = "the line cannot be read";
+      return bad_line;
     }
     if (in_.eof()) {
       if (!any) return end_of_file;

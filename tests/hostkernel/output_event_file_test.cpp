@@ -195,6 +195,9 @@ TEST_F(EventFile, AFileThatCannotBeOpenedSaysSo) {
   std::string error;
   EXPECT_FALSE(reader.open(folder / "missing.jsonl", &error));
   EXPECT_NE(error.find("missing.jsonl"), std::string::npos);
+  hk::event_file_reader of_folder;
+  EXPECT_FALSE(of_folder.open(folder.path(), &error));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST_F(TagsetCommand, BadUsageExitsWithTwoAndSaysWhy) {
       {{"tagset", root + "/missing.lua", events}, "cannot read"},
       {{"tagset", root + "/bad-name.lua", events}, "letters, digits and '_'"},
       {{"tagset", script, root + "/missing.jsonl"}, "cannot read"},
+      {{"tagset", script, root}, "is a folder, not an event file"},
   };
   for (const auto &[args, message] : cases) {
     vektest::run_result r = vektest::run_vekhost(args);
