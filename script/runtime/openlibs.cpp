@@ -9,6 +9,7 @@
 #include "script/lib/vekxj.h"
 #include "script/lib/vekxp.h"
 #include "script/lib/vekz.h"
+#include "script/lib/xob.h"
 #include "script/runtime/replaced_functions.h"
 
 namespace vek {
@@ -55,7 +56,7 @@ constexpr library libraries[] = {
     {LUA_DBLIBNAME, luaopen_debug, replace_debug},
     {"vekz", luaopen_vekz, nullptr},
     {"vekf", luaopen_vekf, nullptr},
-    // {"xob", luaopen_xob, nullptr},
+    {"xob", luaopen_xob, nullptr},
     {"vekxj", luaopen_vekxj, nullptr},
     // {"vekxc", luaopen_vekxc, nullptr},
     // {"vekxx", luaopen_vekxx, nullptr},

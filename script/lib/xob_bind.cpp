@@ -1,0 +1,103 @@
+/*
+ * Binding host object pointers, and the checks on bound host objects.
+ */
+#include "script/lib/xob_bind.h"
+
+#include <cstdint>
+
+#include "host/object.h"
+#include "lauxlib.h"
+#include "script/host_pool.h"
+#include "script/script_keys.h"
+
+namespace vek {
+
+namespace {
+
+/* Longest class or family name a class record is taken to carry. */
+constexpr int32_t class_name_limit = 256;
+
+bool word_aligned(const void *p) {
+  return p != nullptr && reinterpret_cast<uintptr_t>(p) % alignof(void *) == 0;
+}
+
+bool name_sane(const char *name, int32_t length) {
+  return length >= 0 && length <= class_name_limit && (length == 0 || name != nullptr);
+}
+
+/* The light userdata under a registry key (null when absent). */
+void *registry_pointer(lua_State *L, const char *key) {
+  lua_getfield(L, LUA_REGISTRYINDEX, key);
+  void *p = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+  lua_pop(L, 1);
+  return p;
+}
+
+}  // namespace
+
+bool xob_is_host_object(lua_State *L, void *pointer) {
+  void *manager = registry_pointer(L, registry_class_manager_key);
+  if (manager == nullptr || !word_aligned(pointer)) return false;
+  class_record *klass = static_cast<host_object *>(pointer)->klass;
+  if (!word_aligned(klass)) return false;
+  class_information *info = klass->info;
+  if (!word_aligned(info) || info->class_manager != manager) return false;
+  return name_sane(info->class_name, info->class_name_length) &&
+         name_sane(info->family_name, info->family_name_length);
+}
+
+void xob_push_object(lua_State *L, void *object) {
+  if (object == nullptr) luaL_error(L, "can't bind a NULL object");
+  if (!xob_is_host_object(L, object)) luaL_error(L, "can't bind a pointer that is not a host object");
+  luaL_checkstack(L, 2, "no room to bind an object");
+  auto cell = static_cast<void **>(lua_newuserdata(L, sizeof(void *)));
+  *cell = object;
+  luaL_getmetatable(L, xob_meta_name);
+  lua_setmetatable(L, -2);
+}
+
+void xob_bind_value(lua_State *L, int index) {
+  if (!lua_islightuserdata(L, index)) luaL_typerror(L, 1, "userdata");
+  xob_push_object(L, lua_touserdata(L, index));
+}
+
+void **xob_check_cell(lua_State *L, int index) {
+  return static_cast<void **>(luaL_checkudata(L, index, xob_meta_name));
+}
+
+void *xob_check_object(lua_State *L, int index) {
+  void *object = *xob_check_cell(L, index);
+  if (object == nullptr) luaL_error(L, "NULL object");
+  return object;
+}
+
+void *xob_object_at(lua_State *L, int index, int argument) {
+  auto cell = static_cast<void **>(lua_touserdata(L, index));
+  if (cell != nullptr && lua_getmetatable(L, index)) {
+    luaL_getmetatable(L, xob_meta_name);
+    bool bound = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (bound) return *cell;
+  }
+  luaL_typerror(L, argument, xob_meta_name);
+  return nullptr;
+}
+
+void *xob_class_manager(lua_State *L) {
+  void *manager = registry_pointer(L, registry_class_manager_key);
+  if (manager == nullptr) luaL_error(L, "can't bind a NULL object");
+  if (!xob_is_host_object(L, manager))
+    luaL_error(L, "can't bind a pointer that is not a host object");
+  return manager;
+}
+
+void *xob_bridge_pool(lua_State *L) {
+  lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
+  void *object = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+  lua_pop(L, 1);
+  if (object == nullptr || !xob_is_host_object(L, object) || object_pool(object) == nullptr)
+    luaL_error(L, "the script object is not reachable through the global '%s'", global_object_key);
+  return object_pool(object);
+}
+
+}  // namespace vek

@@ -1,0 +1,84 @@
+/*
+ * Methods of bound host objects by name: the lookup that turns a name into
+ * the host's method id and caches one caller per name in the metatable,
+ * and the caller that sends the script's arguments as items.
+ */
+#include "script/lib/xob_call.h"
+
+#include <algorithm>
+
+#include "frame/dispatch.h"
+#include "host/services.h"
+#include "lauxlib.h"
+#include "script/lib/xob_bind.h"
+#include "script/lib/xob_items.h"
+#include "script/script_messages.h"
+
+namespace vek {
+
+namespace {
+
+/* Methods 1 to 6 go through the class record's fixed pairs, every other
+ * id through the class chain. */
+status_t call_method(void *object, uint32_t id, int32_t count, host_arg_item *items) {
+  if (id >= fixed_method_first && id <= fixed_method_last)
+    return kernel_call_fixed(object, object_class(object), id, count, items);
+  return kernel_call_method(object, nullptr, id, count, items);
+}
+
+}  // namespace
+
+int xob_push_failure(lua_State *L, status_t status) {
+  luaL_checkstack(L, 2, "no room for a message");
+  lua_pushnil(L);
+  push_host_message(L, status);
+  return 2;
+}
+
+int xob_method_caller(lua_State *L) {
+  auto id = static_cast<uint32_t>(lua_tointeger(L, lua_upvalueindex(1)));
+  void *pool = xob_bridge_pool(L);
+  void **cell = xob_check_cell(L, 1);
+  void *object = *cell;
+  if (object == nullptr) luaL_error(L, "NULL object");
+
+  int top = lua_gettop(L);
+  xob_item_array array(L, pool);
+  if (!array.reserve(xob_count_items(L, 2, top), xob_call_inline_items))
+    return xob_push_failure(L, status_out_of_memory);
+  xob_items_from_values(L, 2, top, array, 0);
+
+  status_t status = call_method(object, id, array.count(), array.items());
+  /* An object ended through this userdata is not called again through it. */
+  if (id == method_term && !status_failed(status)) *cell = nullptr;
+
+  xob_copy_back(L, 2, top, array, 0);
+  if (status_failed(status)) return xob_push_failure(L, status);
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+int xob_index(lua_State *L) {
+  luaL_checkstack(L, 4, "no room to look a method up");
+  luaL_getmetatable(L, xob_meta_name);
+  int meta = lua_gettop(L);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, meta);
+  if (!lua_isnil(L, -1)) return 1;
+  lua_pop(L, 1);
+
+  size_t length = 0;
+  const char *name = luaL_checklstring(L, 2, &length);
+  int32_t id = host_object_name_to_id(
+      name, static_cast<int32_t>(std::min<size_t>(length, static_cast<size_t>(INT32_MAX))));
+  if (id < 0) luaL_error(L, "unknown method '%s'", name);
+
+  lua_pushinteger(L, id);
+  lua_pushcclosure(L, xob_method_caller, 1);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, meta);
+  return 1;
+}
+
+}  // namespace vek
