@@ -176,6 +176,28 @@ void format_number(std::string &out, const item_spec &s, va_list *args) {
   }
 }
 
+/*
+ * The last format that was one floating item and nothing else -- "%.14g",
+ * with which every number a script turns into text is formatted -- kept
+ * parsed while it repeats.
+ */
+struct floating_format_cache {
+  char format[24] = {};
+  c_format spec{};
+  bool long_double = false;
+};
+thread_local floating_format_cache last_floating;
+
+bool is_floating(char c) { return c != 0 && std::strchr("fFeEgGaA", c) != nullptr; }
+
+void remember_floating(const char *format, const item_spec &s) {
+  size_t n = std::strlen(format);
+  if (n >= sizeof last_floating.format) return;
+  std::memcpy(last_floating.format, format, n + 1);
+  last_floating.long_double = s.length == "L";
+  last_floating.spec = c_spec(s, last_floating.long_double ? "L" : "");
+}
+
 void format_text(std::string &out, item_spec &s, va_list *args) {
   if (s.width_star) {
     /* The host's counted text: the length stands where a width would. */
@@ -217,6 +239,11 @@ formatted format_host(const char *format, va_list *args) {
   formatted result;
   if (format == nullptr) return result;
   std::string &out = result.text;
+  if (format[0] == '%' && std::strcmp(format, last_floating.format) == 0) {
+    if (last_floating.long_double) append_printf(out, last_floating.spec, va_arg(*args, long double));
+    else append_printf(out, last_floating.spec, va_arg(*args, double));
+    return result;
+  }
   for (const char *p = format; *p; ++p) {
     if (*p != '%') {
       out.push_back(*p);
@@ -242,6 +269,9 @@ formatted format_host(const char *format, va_list *args) {
       format_text(out, s, args);
       continue;
     }
+    if (start == format && p[1] == '\0' && is_floating(s.conversion) && !s.width_star &&
+        !s.precision_star)
+      remember_floating(format, s);
     settle_stars(s, args);
     if (s.conversion == 'c') {
       char ch = static_cast<char>(va_arg(*args, int));

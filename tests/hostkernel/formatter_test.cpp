@@ -99,3 +99,24 @@ TEST(HostFormatter, BufferTakesAtMostItsCapacity) {
 }
 
 }  // namespace
+
+TEST(HostFormatter, ARepeatedFloatingFormatIsReadAgainWhenItChanges) {
+  /* One floating item alone is kept parsed; any other format replaces it. */
+  struct Case {
+    const char *format;
+    double value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"%.14g", 1.0 / 3, "0.33333333333333"},
+      {"%.14g", 0.1, "0.1"},
+      {"%.3f", 2.5, "2.500"},
+      {"%.14g", 1e21, "1e+21"},
+      {"%.14g%%", 50, "50%"},
+      {"%8.2e", 12345.678, "1.23e+04"},
+      {"%.14g", 7, "7"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(fmt(c.format, c.value), c.expected) << c.format;
+  EXPECT_EQ(fmt("%d|%.14g", 4, 0.5), "4|0.5");
+  EXPECT_EQ(fmt("%.14g", 0.25), "0.25");
+}
