@@ -102,6 +102,7 @@ TEST(HostFormatter, BufferTakesAtMostItsCapacity) {
 
 TEST(HostFormatter, ARepeatedFloatingFormatIsReadAgainWhenItChanges) {
   /* One floating item alone is kept parsed; any other format replaces it. */
+  vektest::module_session ms;
   struct Case {
     const char *format;
     double value;
