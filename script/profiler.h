@@ -9,18 +9,14 @@
 #include <cstdint>
 
 #include "lua.h"
+#include "script/profile_records.h"
 #include "script/script_object.h"
 
 namespace vek {
 
-/* One line's time and count. */
-struct profile_entry {
-  int64_t start;          /* host timer value; 0 while the line is not running */
-  double seconds;
-  int64_t executions;
-  int64_t line;
-};
-static_assert(sizeof(profile_entry) == 32);
+/* Messages of catalogue 580. */
+constexpr int32_t message_profile_written = 921;   /* script name, report path */
+constexpr int32_t message_profiler_stopped = 922;
 
 /* The lua_Hook installed with LUA_MASKLINE. */
 void profile_hook(lua_State *L, lua_Debug *ar);
@@ -29,7 +25,8 @@ void profile_hook(lua_State *L, lua_Debug *ar);
  * it and clears its start; the current entry itself stays. */
 void close_profile_entry(script_object *so, int64_t now);
 
-/* Writes the report of the object's profile table and ends the table. */
+/* Writes the report of the object's profile table, frees its records and
+ * ends the table.  Called after the object's Lua state has been closed. */
 void write_profile_report(void *object, script_object *so);
 
 }  // namespace vek
