@@ -17,8 +17,15 @@ namespace {
 /* Longest class or family name a class record is taken to carry. */
 constexpr int32_t class_name_limit = 256;
 
-bool word_aligned(const void *p) {
-  return p != nullptr && reinterpret_cast<uintptr_t>(p) % alignof(void *) == 0;
+/* Addresses of user space lie below this bound. */
+constexpr uintptr_t user_address_limit = uintptr_t{1} << 47;
+
+/* Whether p can be the address of a host record: not null, aligned to a
+ * word, in user space.  A word of code or text read as a pointer rarely
+ * is, so the walk along the records stops before it follows one. */
+bool record_address(const void *p) {
+  auto address = reinterpret_cast<uintptr_t>(p);
+  return address != 0 && address % alignof(void *) == 0 && address < user_address_limit;
 }
 
 bool name_sane(const char *name, int32_t length) {
@@ -37,11 +44,11 @@ void *registry_pointer(lua_State *L, const char *key) {
 
 bool xob_is_host_object(lua_State *L, void *pointer) {
   void *manager = registry_pointer(L, registry_class_manager_key);
-  if (manager == nullptr || !word_aligned(pointer)) return false;
+  if (manager == nullptr || !record_address(pointer)) return false;
   class_record *klass = static_cast<host_object *>(pointer)->klass;
-  if (!word_aligned(klass)) return false;
+  if (!record_address(klass)) return false;
   class_information *info = klass->info;
-  if (!word_aligned(info) || info->class_manager != manager) return false;
+  if (!record_address(info) || info->class_manager != manager) return false;
   return name_sane(info->class_name, info->class_name_length) &&
          name_sane(info->family_name, info->family_name_length);
 }
@@ -79,7 +86,9 @@ void *xob_object_at(lua_State *L, int index, int argument) {
     lua_pop(L, 2);
     if (bound) return *cell;
   }
-  luaL_typerror(L, argument, xob_meta_name);
+  /* Named after the value, which may lie in a table argument. */
+  luaL_argerror(L, argument,
+                lua_pushfstring(L, "%s expected, got %s", xob_meta_name, luaL_typename(L, index)));
   return nullptr;
 }
 

@@ -205,7 +205,9 @@ void item_from_pair(lua_State *L, int table, xob_item_array &array, int32_t slot
 /* ---- the item array ---- */
 
 xob_item_array::~xob_item_array() {
-  for (int32_t i = 0; i < count_; ++i) {
+  /* Last first, so that the free list hands the references out again in
+   * the order they were taken. */
+  for (int32_t i = count_ - 1; i >= 0; --i) {
     xob_owned &o = owned_[i];
     if (o.reference != LUA_NOREF && o.reference != LUA_REFNIL)
       luaL_unref(L_, LUA_REGISTRYINDEX, o.reference);
