@@ -44,6 +44,16 @@ enum attr_id : uint16_t {
   attr_debugger_option = 5030,
   attr_profile = 5031,
   attr_result_list = 5034,
+  /* tagsets and the output layer they write through */
+  attr_event_empty = 845,
+  attr_event_state = 1324,
+  attr_event_output = 1776,
+  attr_event_source = 1810,
+  attr_style_items = 1830,
+  attr_style_flag = 2342,
+  attr_event_options = 2479,
+  attr_event_name = 3164,
+  attr_stream_kind = 3324,
 };
 
 enum method_id : uint32_t {
@@ -72,6 +82,25 @@ enum method_id : uint32_t {
   method_push_arguments = 6134,
   method_debugger_delete = 6135,
   method_after_run = 6136,
+  /* tagsets and the output layer they write through */
+  method_push_style = 803,
+  method_pop_style = 804,
+  method_flush_output = 2408,
+  method_new_output_file = 4748,
+  method_get_script_attribute = 5035,
+  method_do_event = 5036,
+  method_add_event_object = 5037,
+  method_merge_options = 5038,
+  method_trigger = 5039,
+  method_with_style = 5040,
+  method_set_byvars = 5041,
+  method_current_style = 5042,
+  method_attach_stream = 5043,
+  method_push_stream = 5044,
+  method_detach_stream = 5045,
+  method_reset_body = 5467,
+  method_close_output_file = 5471,
+  method_tagset_new_output_file = 5475,
 };
 
 }  // namespace vek

@@ -7,6 +7,7 @@
 #include "frame/registrar.h"
 #include "script/module.h"
 #include "script/script_protect.h"
+#include "script/tagset_methods.h"
 
 namespace vek {
 
@@ -19,6 +20,7 @@ namespace {
  */
 constexpr class_offer offers[] = {
     {"qel", "lua", register_qel_lua},
+    {"qel", "luatagset", register_qel_luatagset},
 };
 
 }  // namespace

@@ -1,0 +1,276 @@
+/*
+ * The tagset's life and its event dispatch: the check after the run, the
+ * event table do_event receives, event names, what the caller's list holds
+ * once a dispatch returns, short lists, script errors under message 934,
+ * and the pool given back when the tagset ends.
+ */
+#include <string>
+#include <vector>
+
+#include "tests/modules/tagset_test_fixture.h"
+
+namespace vektest {
+namespace {
+
+using vek::host_arg_item;
+using vek::status_t;
+
+constexpr status_t status_script_error = vek::status_code(0x801223A4u);
+constexpr status_t status_table_missing = vek::status_code(0x801223A7u);
+
+/* do_event records every field of the event table, by name. */
+const char *fields_script = R"(
+fields = {}
+function do_event(tagset, event)
+  local names = {}
+  for name in pairs(event) do names[#names + 1] = name end
+  table.sort(names)
+  for _, name in ipairs(names) do record(name, type(event[name]), event[name]) end
+  record("--")
+end
+)";
+
+class tagset_dispatch_test : public tagset_test {};
+
+TEST_F(tagset_dispatch_test, TheRunFailsWhenTheScriptMakesNoTableNamedLikeTheTagset) {
+  const std::pair<const char *, status_t> cases[] = {
+      {"function do_event() end\n", status_table_missing},
+      {"checked = 'a text, not a table'\nfunction do_event() end\n", status_table_missing},
+      {"checked = {}\nfunction do_event() end\n", vek::status_ok},
+  };
+  for (const auto &[script, expected] : cases) {
+    SCOPED_TRACE(script);
+    end_tagset();
+    session().inserts().clear();
+    EXPECT_EQ(start("checked", script), expected);
+    if (expected != vek::status_ok) {
+      ASSERT_EQ(session().inserts().peek().size(), 1u);
+      EXPECT_EQ(session().inserts().peek()[0], "tagsets.checked");
+    }
+    ASSERT_NE(tagset_, nullptr);
+    EXPECT_EQ(stack_height(tagset_), 0);
+  }
+}
+
+TEST_F(tagset_dispatch_test, TheConstructorKeepsTheOutputDataAndMakesTheEventCollection) {
+  ASSERT_EQ(start("fields", fields_script + std::string(R"(
+function output_data() return debug.getregistry()["vek.lua.xob.oda"] end
+)")),
+            vek::status_ok);
+  vek::tagset_object *ts = tagset_instance();
+  EXPECT_EQ(ts->output_data_object, output_data_);
+  ASSERT_NE(ts->event_collection, nullptr);
+  EXPECT_STREQ(vek::object_class(ts->event_collection)->info->class_name, "LIST");
+  host_arg_item results{};
+  ASSERT_EQ(call(tagset_, "output_data", {}, &results), vek::status_ok);
+  ASSERT_EQ(results.value.counted.length, 1);
+  const host_arg_item &oda = static_cast<host_arg_item *>(results.pointer)[0];
+  EXPECT_EQ(oda.type, vek::item_type_pointer);
+  EXPECT_EQ(oda.value.ptr, output_data_);
+}
+
+TEST_F(tagset_dispatch_test, TheEventTableNamesVariablesByPlaceAndOptionsByTheHostsNames) {
+  ASSERT_EQ(start("fields", fields_script), vek::status_ok);
+  std::vector<host_arg_item> vars = event("Row");
+  vars[14] = vek::item_int(900, 3);                       /* row */
+  vars[45] = vek::item_double(901, 2.5);                  /* value */
+  vars[25] = vek::item_boolean(902, true);                /* empty */
+  vars[2] = vek::item_text(903, "North");                 /* name */
+  vars[0] = vek::item_text(0, "no id: no field");         /* text */
+  vars[6] = vek::item_u64_ref(904, &vars);                /* path: type 7 */
+  vars[8] = vek::item_pointer(905, &vars);                /* url: type 17 */
+  vars[9] = vek::item_text(906, "", 0);                   /* target: empty */
+  host_arg_item missing = vek::item_double(907, 0);
+  missing.value.u64 = vek::missing_double_bits;
+  vars[10] = missing;                                     /* rowspan: missing */
+  std::vector<host_arg_item> opts = options();
+  opts[0] = vek::item_text(5135, "red");                  /* background */
+  opts[1] = vek::item_text(9999, "named by its place");   /* foreground */
+  opts[150] = vek::item_text(105, "strong");              /* emphasis */
+  opts[151] = vek::item_text(5135, "past the named options");
+
+  ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+  ASSERT_EQ(dispatch(vars), vek::status_ok) << "an option list without its array";
+
+  EXPECT_EQ(seen(),
+            "background string red\n"
+            "emphasis string strong\n"
+            "empty boolean true\n"
+            "event_name string row\n"
+            "foreground string named by its place\n"
+            "name string North\n"
+            "row number 3\n"
+            "value number 2.5\n"
+            "--\n"
+            "empty boolean true\n"
+            "event_name string row\n"
+            "name string North\n"
+            "row number 3\n"
+            "value number 2.5\n"
+            "--");
+}
+
+TEST_F(tagset_dispatch_test, OptionElementsFrom151OnGiveNoField) {
+  ASSERT_EQ(start("fields", fields_script), vek::status_ok);
+  std::vector<host_arg_item> vars = variables();
+  std::vector<host_arg_item> opts(160);
+  for (int32_t i : {150, 151, 152, 159}) opts[i] = vek::item_text(105, "x");
+  ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+  EXPECT_EQ(seen(), "emphasis string x\n--");
+}
+
+TEST_F(tagset_dispatch_test, EventNamesReachTheScriptLowerCasedAndCutTo32Characters) {
+  ASSERT_EQ(start("fields", "fields = {}\n"
+                            "function do_event(tagset, event) record(event.event_name) end\n"),
+            vek::status_ok);
+  const std::pair<const char *, const char *> cases[] = {
+      {"TABLE", "table"},
+      {"Header_Row", "header_row"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_123456", "abcdefghijklmnopqrstuvwxyz_12345"},
+      {"A_Name_Of_Forty_Characters_Is_Cut_At_32", "a_name_of_forty_characters_is_cu"},
+      {"", "nil"},
+  };
+  std::string expected;
+  for (const auto &[name, seen_name] : cases) {
+    std::vector<host_arg_item> vars = event(name);
+    ASSERT_EQ(dispatch(vars), vek::status_ok) << name;
+    expected += std::string(expected.empty() ? "" : "\n") + seen_name;
+  }
+  EXPECT_EQ(seen(), expected);
+}
+
+TEST_F(tagset_dispatch_test, OnceTheDispatchReturnsTheCallersListHoldsItsOwnItemsAgain) {
+  ASSERT_EQ(start("fields", "fields = {}\n"
+                            "function do_event(tagset, event)\n"
+                            "  if event.event_name == 'boom' then error('boom') end\n"
+                            "end\n"),
+            vek::status_ok);
+  for (const char *name : {"Fine", "BOOM"}) {
+    SCOPED_TRACE(name);
+    std::vector<host_arg_item> vars = event(name);
+    std::vector<host_arg_item> style_items = {vek::item_text(5135, "blue")};
+    const host_arg_item before = vars[vek::event_element_name];
+    dispatch(vars, nullptr, event_output_, &style_items);
+    const host_arg_item &after = vars[vek::event_element_name];
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.value.counted.length, before.value.counted.length);
+    EXPECT_EQ(after.pointer, before.pointer);
+    vek::tagset_object *ts = tagset_instance();
+    EXPECT_EQ(ts->current_event_variables, nullptr);
+    EXPECT_EQ(ts->current_event_variable_count, 0);
+    EXPECT_EQ(ts->style_items, nullptr);
+    EXPECT_EQ(ts->style_item_count, 0);
+    EXPECT_EQ(ts->dispatch_depth, 0u);
+    EXPECT_EQ(ts->event_output_object, event_output_) << "kept for the next event";
+  }
+}
+
+TEST_F(tagset_dispatch_test, AListShorterThanTheNameTableIsNeverReadOrWrittenPastItsCount) {
+  ASSERT_EQ(start("fields", std::string(fields_script) + R"(
+local dispatch = do_event
+local depth = 0
+function do_event(tagset, event)
+  dispatch(tagset, event)
+  if depth == 0 then
+    depth = 1
+    host("trigger")
+    depth = 0
+  end
+end
+)"),
+            vek::status_ok);
+  on_request_ = [&](const std::string &) {
+    EXPECT_EQ(send(vek::method_trigger,
+                   {vek::item_text(0, "Inner"), vek::item_text(0, "during")}),
+              vek::status_ok);
+  };
+  /* Twenty elements of a longer array: the rest guards what follows them. */
+  std::vector<host_arg_item> array(vek::event_variable_count);
+  for (auto &item : array) item = vek::item_text(3164, "guard");
+  for (int32_t i = 0; i < 20; ++i) array[i] = host_arg_item{};
+  array[2] = vek::item_text(903, "short");
+  const std::vector<host_arg_item> guards(array.begin() + 20, array.end());
+  ASSERT_EQ(send(vek::method_do_event,
+                 {vek::item_list(0, array.data(), 20), vek::item_list(0, nullptr, 0),
+                  vek::item_object(vek::attr_event_output, event_output_)}),
+            vek::status_ok);
+
+  for (size_t i = 0; i < guards.size(); ++i) {
+    EXPECT_EQ(array[20 + i].id, guards[i].id) << 20 + i;
+    EXPECT_EQ(array[20 + i].pointer, guards[i].pointer) << 20 + i;
+  }
+  EXPECT_EQ(seen(),
+            "name string short\n--\n"
+            "name string short\n--")
+      << "no event name, state or source: those elements lie past the count";
+}
+
+TEST_F(tagset_dispatch_test, AFailingDoEventIsLoggedUnder934AndTheNextEventIsDispatched) {
+  ASSERT_EQ(start("boom", R"(
+boom = {}
+local function explode(name) error("the " .. name .. " event") end
+function do_event(tagset, event)
+  if event.event_name == "boom" then explode(event.event_name) end
+  record("dispatched", event.event_name)
+end
+)"),
+            vek::status_ok);
+  const int height = stack_height(tagset_);
+  std::vector<host_arg_item> first = event("first"), boom = event("Boom"), next = event("next");
+  ASSERT_EQ(dispatch(first), vek::status_ok);
+  size_t mark = log_mark();
+  EXPECT_EQ(dispatch(boom), status_script_error);
+  std::vector<std::string> lines = catalogued_since(mark);
+  EXPECT_EQ(stack_height(tagset_), height);
+  EXPECT_EQ(dispatch(next), vek::status_ok);
+  EXPECT_EQ(seen(), "dispatched first\ndispatched next");
+
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("934: boom|", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("the boom event"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "931: stack traceback:");
+  for (size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("930: ", 0), 0u) << lines[i];
+  bool names_explode = false;
+  for (const std::string &line : lines) names_explode |= line.find("explode") != std::string::npos;
+  EXPECT_TRUE(names_explode) << "the traceback names the failing function";
+}
+
+TEST_F(tagset_dispatch_test, AScriptWithoutDoEventFailsEachEventAndKeepsItsStack) {
+  ASSERT_EQ(start("nothing", "nothing = {}\n"), vek::status_ok);
+  const int height = stack_height(tagset_);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<host_arg_item> vars = event("doc");
+    size_t mark = log_mark();
+    EXPECT_EQ(dispatch(vars), status_script_error);
+    std::vector<std::string> lines = catalogued_since(mark);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("934: doc|", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("attempt to call a nil value"), std::string::npos) << lines[0];
+    EXPECT_EQ(stack_height(tagset_), height);
+  }
+}
+
+TEST_F(tagset_dispatch_test, EndingATagsetGivesEveryPoolByteBack) {
+  write_script("ends", std::string(tagset_script_prelude) + R"(
+ends = {events = {}}
+function do_event(tagset, event)
+  tagset.events[#tagset.events + 1] = string.rep(event.event_name, 100)
+end
+)");
+  assign_script_folder();
+  const int64_t before = pool().live_bytes;
+  tagset_ = make_tagset();
+  ASSERT_NE(tagset_, nullptr);
+  ASSERT_EQ(run(tagset_, "tagsets.ends"), vek::status_ok);
+  for (const char *name : {"doc", "table", "row", "data"}) {
+    std::vector<host_arg_item> vars = event(name);
+    ASSERT_EQ(dispatch(vars, nullptr, event_output_), vek::status_ok);
+  }
+  EXPECT_GT(pool().live_bytes, before);
+  end_tagset();
+  EXPECT_EQ(pool().live_bytes, before);
+}
+
+}  // namespace
+}  // namespace vektest
