@@ -145,7 +145,7 @@ class xob_test : public script_eval_test {
   }
 
   void TearDown() override {
-    eval("if p then p:term() end");
+    if (probe_object_ != nullptr) eval("p:term()");
     probe = nullptr;
     script_eval_test::TearDown();
   }
