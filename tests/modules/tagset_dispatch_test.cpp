@@ -32,6 +32,24 @@ end
 
 class tagset_dispatch_test : public tagset_test {};
 
+TEST_F(tagset_dispatch_test, TheClassContinuesQelLuaAndInstallsItsEighteenMethods) {
+  tagset_ = make_tagset();
+  ASSERT_NE(tagset_, nullptr);
+  hk::host_class *c = session().objects().find("QEL", "LUATAGSET");
+  hk::host_class *lua = session().objects().find("QEL", "LUA");
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->parent, lua);
+  EXPECT_EQ(c->module_code, "VEKRUN  ");
+  EXPECT_EQ(c->flags, 0x1u);
+  EXPECT_EQ(c->instance_size, 208);
+  EXPECT_EQ(c->record.instance_offset, lua->record.instance_offset)
+      << "the tagset's instance data begins with the script object";
+  for (uint32_t id : {3u, 6136u, 4u, 5036u, 5040u, 5039u, 5035u, 5043u, 5044u, 5045u, 2408u,
+                      5467u, 5471u, 5037u, 5038u, 5042u, 5041u, 5475u})
+    EXPECT_TRUE(c->installs(id)) << id;
+  EXPECT_FALSE(c->installs(3544u)) << "runs are the parent's";
+}
+
 TEST_F(tagset_dispatch_test, TheRunFailsWhenTheScriptMakesNoTableNamedLikeTheTagset) {
   const std::pair<const char *, status_t> cases[] = {
       {"function do_event() end\n", status_table_missing},
