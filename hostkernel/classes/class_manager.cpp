@@ -22,20 +22,15 @@ namespace {
 using vek::host_arg_item;
 using vek::status_t;
 
-std::string item_name(const host_arg_item *item) {
-  if (item == nullptr || vek::item_type_canonical(item->type) != vek::item_type_text) return {};
-  return upper_name(static_cast<const char *>(item->pointer), item->value.counted.length);
-}
-
 /* Asks each class module for the class; the first that defines it wins. */
-status_t ask_modules(session &s, const host_arg_item *family, const host_arg_item *klass) {
+status_t ask_modules(session &s, std::string_view family, std::string_view klass) {
   for (const auto &m : s.modules()) {
     if (!m->provides_classes()) continue;
     vek::class_request request{};
-    request.class_name = static_cast<const char *>(klass->pointer);
-    request.class_name_length = klass->value.counted.length;
-    request.family_name = static_cast<const char *>(family->pointer);
-    request.family_name_length = family->value.counted.length;
+    request.class_name = klass.data();
+    request.class_name_length = static_cast<int32_t>(klass.size());
+    request.family_name = family.data();
+    request.family_name_length = static_cast<int32_t>(family.size());
     void *cell = &request;
     status_t status = m->request_handler()(1, &cell);
     if (vek::status_condition(status) == vek::status_condition(vek::status_unknown_class)) {
@@ -47,22 +42,35 @@ status_t ask_modules(session &s, const host_arg_item *family, const host_arg_ite
   return vek::status_unknown_class;
 }
 
+std::string_view item_text(const host_arg_item *item) {
+  if (item == nullptr || vek::item_type_canonical(item->type) != vek::item_type_text ||
+      item->pointer == nullptr)
+    return {};
+  return {static_cast<const char *>(item->pointer), item->value.counted.length};
+}
+
 }  // namespace
 
-/* Resolves a class by name, asking the modules when needed. */
-status_t resolve_class(session &s, const host_arg_item *family, const host_arg_item *klass,
-                       host_class **found) {
-  std::string f = item_name(family), c = item_name(klass);
+status_t resolve_class_named(session &s, std::string_view family, std::string_view klass,
+                             host_class **found) {
+  *found = nullptr;
+  std::string f = upper_name(family.data(), static_cast<int32_t>(family.size()));
+  std::string c = upper_name(klass.data(), static_cast<int32_t>(klass.size()));
   if (f.empty() || c.empty()) return vek::status_unknown_class;
   if ((*found = s.objects().find(f, c))) return vek::status_ok;
   status_t status = ask_modules(s, family, klass);
   if (vek::status_failed(status)) return status;
   *found = s.objects().find(f, c);
   if (*found == nullptr) {
-    s.inserts().set({std::string(static_cast<const char *>(klass->pointer), klass->value.counted.length), "        "});
+    s.inserts().set({std::string(klass), "        "});
     return vek::status_unknown_class;
   }
   return vek::status_ok;
+}
+
+static status_t resolve_class(session &s, const host_arg_item *family, const host_arg_item *klass,
+                       host_class **found) {
+  return resolve_class_named(s, item_text(family), item_text(klass), found);
 }
 
 namespace {

@@ -4,10 +4,19 @@
 #ifndef VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
 #define VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
 
+#include <string_view>
+
+#include "host/status.h"
+
 namespace hk {
 
 class session;
 struct host_class;
+
+/* Finds a class by family and class name without regard to case: the
+ * session's classes first, then the loaded class modules, asked on demand. */
+vek::status_t resolve_class_named(session &s, std::string_view family, std::string_view klass,
+                                  host_class **found);
 
 /* BASE.OBJECT, the root of every class. */
 host_class *define_base_object(session &s);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "hostkernel/classes/host_classes.h"
 #include "hostkernel/service.h"
 #include "hostkernel/session.h"
 
@@ -38,8 +39,23 @@ status_t host_make_method_entry(void *cell, vek::method_entry **entry_out, int32
 }
 HK_SERVICE(host_make_method_entry);
 
+/* A parent the session has not met yet is asked of the modules first, as
+ * a class the output layer needs would be. */
+static void resolve_parent(session &s, const vek::class_definition *definition) {
+  if (definition == nullptr || definition->parent_name_count < 1 ||
+      definition->parent_names == nullptr || definition->parent_names[0] == nullptr)
+    return;
+  std::string_view full = definition->parent_names[0];
+  size_t point = full.find('.');
+  if (point == std::string_view::npos) return;
+  host_class *parent = nullptr;
+  resolve_class_named(s, full.substr(0, point), full.substr(point + 1), &parent);
+}
+
 status_t host_define_class(vek::class_request *request, vek::class_definition *definition) {
-  return session::current().objects().define(request, definition);
+  session &s = session::current();
+  resolve_parent(s, definition);
+  return s.objects().define(request, definition);
 }
 HK_SERVICE(host_define_class);
 

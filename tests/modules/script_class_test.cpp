@@ -55,12 +55,13 @@ TEST_F(script_class_test, FamilyAndClassNamesAreComparedWithoutRegardToCase) {
     const char *klass;
     bool answered;
   };
-  /* Only QEL.LUA is built so far: the other classes are answered as unknown. */
+  /* The classes built so far are answered; the others as unknown. */
   const request_case cases[] = {
       {"qel", "lua", true},      {"QEL", "Lua", true},       {"Qel", "LUA", true},
       {"qel", "lua ", false},    {"qe", "lua", false},       {"qel", "lu", false},
       {"qel", "event", false},   {"script", "lua", false},   {"", "", false},
-      {"qel", "luatagset", false}, {"Script", "EVENT", false}, {"qel", "luac", false},
+      {"qel", "LuaTagset", true}, {"Script", "EVENT", false}, {"qel", "luac", false},
+      {"qel", "luatagsets", false},
   };
   for (const request_case &c : cases) {
     status_t status = request(c.family, c.klass);
