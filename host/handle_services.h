@@ -45,6 +45,7 @@ static_assert(sizeof(setting_session_encoding) / sizeof(char16_t) ==
 
 enum nls_service_slot : size_t {
   nls_make_transcoder = 16,        /* nls_make_transcoder_fn */
+  nls_encoding_services = 64,      /* nls_encoding_services_fn */
   nls_session_encoding_id = 78,    /* nls_session_encoding_fn */
   nls_service_slot_count = 80,
 };
@@ -53,6 +54,24 @@ enum nls_service_slot : size_t {
 using nls_make_transcoder_fn = void *(*)(void *services, int64_t encoding, int64_t zero1,
                                          int64_t zero2);
 using nls_session_encoding_fn = int32_t (*)(void *services);
+
+/* The encoding service object of an encoding id into *object; 0 on
+ * success.  The national-language services keep the object: its slot 2
+ * releases nothing. */
+using nls_encoding_services_fn = status_t (*)(void *services, int64_t encoding, int64_t zero,
+                                              void **object);
+
+/* Word 3 of an encoding service object points to the encoding's
+ * information record. */
+constexpr size_t encoding_services_information_word = 3;
+
+struct encoding_information {
+  uint32_t flags;
+};
+static_assert(sizeof(encoding_information) == 4);
+
+/* Text of the encoding is UTF-8 as it stands: it needs no conversion. */
+constexpr uint32_t encoding_flag_utf8_as_is = 0x1;
 
 /* Host encoding ids used by the frame and the stand-in. */
 enum host_encoding : int32_t {

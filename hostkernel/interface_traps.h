@@ -10,7 +10,9 @@
 
 namespace hk {
 
-enum class trapped_object { journal, journal_context, transcoder, nls_services, system_services };
+enum class trapped_object {
+  journal, journal_context, transcoder, nls_services, system_services, encoding_services
+};
 
 /* Slots below this have traps. */
 constexpr size_t interface_trap_slots = 96;

@@ -14,13 +14,46 @@ void *op_make_transcoder(nls_services *, int64_t encoding, int64_t, int64_t) {
       vek::encoding_utf16le, static_cast<int32_t>(encoding));
 }
 
+vek::status_t op_encoding_services(nls_services *services, int64_t encoding, int64_t,
+                                   void **object) {
+  if (object == nullptr) return vek::status_bad_request;
+  *object = nullptr;
+  if (encoding < INT32_MIN || encoding > INT32_MAX ||
+      iconv_name(static_cast<int32_t>(encoding)) == nullptr)
+    return vek::status_bad_request;
+  for (const auto &known : services->encodings)
+    if (known->encoding == encoding) {
+      *object = known.get();
+      return vek::status_ok;
+    }
+  services->encodings.push_back(std::make_unique<encoding_services>(static_cast<int32_t>(encoding)));
+  *object = services->encodings.back().get();
+  return vek::status_ok;
+}
+
 int32_t op_session_encoding(nls_services *services) { return services->session_encoding; }
 
+void op_keep(encoding_services *) {}
+
+/* ASCII is a subset of UTF-8; every other encoding converts. */
+uint32_t flags_of(int32_t encoding) {
+  return encoding == vek::encoding_utf8 || encoding == vek::encoding_ascii
+             ? vek::encoding_flag_utf8_as_is
+             : 0;
+}
+
 }  // namespace
+
+encoding_services::encoding_services(int32_t id) : information{flags_of(id)}, encoding(id) {
+  fill_with_traps(words, std::size(words), trapped_object::encoding_services);
+  words[vek::interface_release_slot] = reinterpret_cast<void *>(&op_keep);
+  words[vek::encoding_services_information_word] = &information;
+}
 
 nls_services::nls_services(int32_t encoding) : session_encoding(encoding) {
   fill_with_traps(slots, vek::nls_service_slot_count, trapped_object::nls_services);
   slots[vek::nls_make_transcoder] = reinterpret_cast<void *>(&op_make_transcoder);
+  slots[vek::nls_encoding_services] = reinterpret_cast<void *>(&op_encoding_services);
   slots[vek::nls_session_encoding_id] = reinterpret_cast<void *>(&op_session_encoding);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "hostkernel/charset.h"
 #include "hostkernel/classes/host_classes.h"
@@ -39,6 +40,7 @@ session::session(session_options options)
   settings_ = std::make_unique<settings_store>();
   handle_objects_ = std::make_unique<host_handle_objects>(*this);
   build_tables();
+  build_nls_record();
   build_vector();
   define_host_classes(*this);
   class_manager_ = objects_.class_manager();
@@ -57,6 +59,27 @@ void session::build_tables() {
   encoding_info_[vek::encoding_multibyte_byte] =
       options_.charset == session_charset::ascii ? 1 : 0;
   encoding_object_[vek::encoding_info_word] = encoding_info_.data();
+}
+
+/* The session encoding and the transcoders between it and UTF-16 and
+ * UTF-8.  The session keeps them: a module's release of one releases
+ * nothing. */
+void session::build_nls_record() {
+  const int32_t encoding = handle_objects_->nls.session_encoding;
+  std::memcpy(nls_.data() + vek::nls_session_encoding, &encoding, sizeof encoding);
+  const struct {
+    size_t offset;
+    int32_t from, to;
+  } words[] = {
+      {vek::nls_to_utf16, encoding, vek::encoding_utf16le},
+      {vek::nls_from_utf16, vek::encoding_utf16le, encoding},
+      {vek::nls_to_utf8, encoding, vek::encoding_utf8},
+  };
+  for (const auto &w : words) {
+    nls_transcoders_.push_back(make_transcoder(w.from, w.to));
+    void *t = nls_transcoders_.back().get();
+    std::memcpy(nls_.data() + w.offset, &t, sizeof t);
+  }
 }
 
 void session::build_vector() {

@@ -29,6 +29,7 @@ struct loaded_module;
 class settings_store;
 struct host_handle_objects;
 class session_files;
+struct transcoder;
 
 /* The session encoding: UTF-8 (a multi-byte encoding whose tables fold ASCII
  * only) or Latin-1 (single-byte, its tables fold the accented letters too). */
@@ -108,6 +109,7 @@ class session {
  private:
   void build_tables();
   void build_vector();
+  void build_nls_record();
 
   session_options options_;
   service_tables services_;
@@ -118,6 +120,7 @@ class session {
   std::array<void *, 16> startup_record_{};
   std::array<void *, vek::host_handle_slot_count> host_handle_{};
   std::vector<uint8_t> nls_;
+  std::vector<std::unique_ptr<transcoder>> nls_transcoders_;   /* the record's own */
   std::array<uint8_t, 256> upper_{}, lower_{}, class_{};
 
   std::vector<std::unique_ptr<pool>> pools_;

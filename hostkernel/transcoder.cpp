@@ -78,12 +78,18 @@ vek::status_t transcoder::convert(const void *source, size_t source_length, void
   return rc == 0 ? vek::status_ok : status_not_converted;
 }
 
-transcoder *transcoder_registry::create(int32_t from, int32_t to) {
+std::unique_ptr<transcoder> make_transcoder(int32_t from, int32_t to) {
   const char *from_name = iconv_name(from), *to_name = iconv_name(to);
   if (from_name == nullptr || to_name == nullptr) return nullptr;
   iconv_t cd = iconv_open(to_name, from_name);
   if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  live_.push_back(std::make_unique<transcoder>(cd, from, to));
+  return std::make_unique<transcoder>(cd, from, to);
+}
+
+transcoder *transcoder_registry::create(int32_t from, int32_t to) {
+  std::unique_ptr<transcoder> t = make_transcoder(from, to);
+  if (t == nullptr) return nullptr;
+  live_.push_back(std::move(t));
   return live_.back().get();
 }
 

@@ -46,6 +46,10 @@ struct transcoder {
                         size_t *written);
 };
 
+/* A transcoder between two host encodings, or null; its slot 2 releases
+ * only what a transcoder_registry holds. */
+std::unique_ptr<transcoder> make_transcoder(int32_t from, int32_t to);
+
 /* The transcoders of a session, released through their slot 2. */
 class transcoder_registry {
  public:

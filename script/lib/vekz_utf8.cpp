@@ -28,14 +28,6 @@ constexpr int64_t most_utf8_per_byte = 4;
 constexpr char journal_name[] = "vekz.session_to_utf8";
 constexpr int32_t journal_severity_note = 1;
 
-/* The session encoding's information: the encoding object that slot 64 of
- * the national-language services gives (services, id, 0, &object), whose
- * word 3 leads to a record with flag bits in its first word.  Bit 0 says
- * that text of the encoding needs no conversion to UTF-8. */
-constexpr size_t nls_encoding_object = 64;
-constexpr size_t encoding_information_word = 3;
-constexpr uint32_t encoding_flag_is_utf8 = 0x1;
-
 void **handle_words() { return static_cast<void **>(vek_host_handle); }
 
 bool needs_no_conversion() {
@@ -46,11 +38,12 @@ bool needs_no_conversion() {
   uint32_t encoding = 0;
   std::memcpy(&encoding, nls_record + nls_session_encoding, sizeof encoding);
   void *object = nullptr;
-  status_t status = interface_call<status_t>(nls, nls_encoding_object, int64_t{encoding},
+  status_t status = interface_call<status_t>(nls, nls_encoding_services, int64_t{encoding},
                                              int64_t{0}, &object);
   if (status_failed(status) || object == nullptr) return false;
-  auto info = static_cast<const uint32_t *>(interface_word(object, encoding_information_word));
-  return info != nullptr && (info[0] & encoding_flag_is_utf8) != 0;
+  auto info = static_cast<const encoding_information *>(
+      interface_word(object, encoding_services_information_word));
+  return info != nullptr && (info->flags & encoding_flag_utf8_as_is) != 0;
 }
 
 void *session_transcoder() {
