@@ -105,7 +105,9 @@ HK_SERVICE(host_log_put_mode);
 
 /* A piece of length bytes (NUL-terminated when length is negative), padded
  * with blanks to field_length (at most 4096 blanks are added); new_line 1
- * ends the open line first. */
+ * ends the open line first.  A piece, even an empty one, goes into a line:
+ * it opens one when none is open, so an empty piece with new_line 1 starts
+ * an empty line. */
 status_t host_log_put_text(void *env, const char *text, int32_t length, int32_t field_length,
                            int32_t new_line) {
   if (text == nullptr) length = 0;
@@ -114,7 +116,11 @@ status_t host_log_put_text(void *env, const char *text, int32_t length, int32_t 
   if (field_length > length)
     piece.append(static_cast<size_t>(std::min(field_length - length, format_limit)), ' ');
   print_environment &p = print_of(env);
-  if (!to_buffer(p) && new_line == 1) session::current().log().end_line();
+  if (!to_buffer(p)) {
+    hk::log &log = session::current().log();
+    if (new_line == 1) log.end_line();
+    if (!log.line_open()) log.put("");
+  }
   put_output(env, piece);
   return vek::status_ok;
 }

@@ -71,6 +71,30 @@ TEST_F(LogServices, PutPiecesMakeLines) {
   EXPECT_EQ(texts(s).back().size(), 1u + 4096u);
 }
 
+TEST_F(LogServices, AnEmptyPieceStillMakesALine) {
+  /* vekz.putlog("\n"): an empty first piece, then the flush */
+  host_log_put_text(env, "", 0, 0, 1);
+  host_log_flush(env);
+  /* vekz.putlog("x\n\ny"): an empty piece between two flushes */
+  host_log_put_text(env, "x", 1, 1, 1);
+  host_log_flush(env);
+  host_log_put_text(env, "", 0, 0, 0);
+  host_log_flush(env);
+  host_log_put_text(env, "y", 1, 1, 0);
+  host_log_flush(env);
+  /* an empty piece with the new-line flag ends the open line */
+  host_log_put_text(env, "open", 4, 4, 1);
+  host_log_put_text(env, "", 0, 0, 1);
+  host_log_put_text(env, "z", 1, 1, 0);
+  host_log_flush(env);
+  /* an empty piece continuing an open line adds nothing to it */
+  host_log_put_text(env, "w", 1, 1, 1);
+  host_log_put_text(env, "", 0, 0, 0);
+  host_log_put_endline(env);
+  host_log_flush(env);   /* nothing open: no line */
+  EXPECT_EQ(texts(s), (std::vector<std::string>{"", "x", "", "y", "open", "z", "w"}));
+}
+
 TEST_F(LogServices, PrintBufferCollectsFormattedOutput) {
   host_log_put_mode(env, -3);
   host_log_buffer_reset(env);
