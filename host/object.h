@@ -171,7 +171,8 @@ static_assert(offsetof(class_member_record, zero2) == 32);
 
 constexpr uint32_t member_flag_method = 0;
 constexpr uint32_t member_flag_getter = 0x100;
-constexpr uint32_t member_flag_stored_text = 0xA00;
+constexpr uint32_t member_flag_stored = 0x200;       /* kept in the instance data */
+constexpr uint32_t member_flag_stored_text = 0xA00;  /* a stored text record */
 
 constexpr class_member_record member_method(uint32_t id) {
   return class_member_record{id, -1, member_flag_method, -1, 0, 0, 0, 0, {}};

@@ -118,11 +118,14 @@ status_t object_system::define(vek::class_request *request,
     c->module_code.assign(d->module_codes[0], 8);
   for (int32_t i = 0; d->attributes != nullptr && i < d->attribute_count; ++i) {
     const vek::class_member_record &a = d->attributes[i];
-    if ((a.flags & vek::member_flag_stored_text) == vek::member_flag_stored_text &&
-        a.instance_offset >= 0 &&
-        a.instance_offset + static_cast<int32_t>(sizeof(vek::stored_text)) <= d->instance_size) {
+    /* A stored text (a text record) or a stored object (a pointer). */
+    bool text = (a.flags & vek::member_flag_stored_text) == vek::member_flag_stored_text;
+    bool object = !text && (a.flags & vek::member_flag_stored) && a.item_type == vek::item_type_object;
+    int32_t size = text ? static_cast<int32_t>(sizeof(vek::stored_text)) : 8;
+    if ((text || object) && a.instance_offset >= 0 && a.instance_offset + size <= d->instance_size) {
       attribute_slot slot;
       slot.stored_offset = c->record.instance_offset + a.instance_offset;
+      slot.stored_type = text ? vek::item_type_text : vek::item_type_object;
       c->attributes[a.id] = slot;
     }
   }

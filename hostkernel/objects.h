@@ -26,7 +26,8 @@ struct pool;
 
 /* A stored text attribute or a getter that answers one attribute id. */
 struct attribute_slot {
-  int32_t stored_offset = -1;                 /* stored text: offset in the object */
+  int32_t stored_offset = -1;                 /* stored value: offset in the object */
+  uint16_t stored_type = 0;                   /* 20 a stored_text record, 12 an object */
   vek::method_entry *getter = nullptr;        /* kind 3 */
   vek::method_binding *binding = nullptr;
 };

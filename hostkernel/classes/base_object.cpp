@@ -57,7 +57,7 @@ status_t base_term(void *object, method_binding *, int64_t, int64_t, host_arg_it
   auto p = static_cast<pool *>(static_cast<vek::host_object *>(object)->pool);
   if (host_class *c = class_of(object)) {
     for (auto &[id, slot] : c->attributes) {
-      if (slot.stored_offset < 0) continue;
+      if (slot.stored_offset < 0 || slot.stored_type != vek::item_type_text) continue;
       vek::stored_text *t = stored_at(object, slot.stored_offset);
       if (t->text && t->capacity > 0) p->free(t->text);
       t->text = nullptr;
@@ -67,7 +67,17 @@ status_t base_term(void *object, method_binding *, int64_t, int64_t, host_arg_it
   return vek::status_ok;
 }
 
-status_t set_stored(void *object, int32_t offset, const host_arg_item &item) {
+void **stored_object_at(void *object, int32_t offset) {
+  return reinterpret_cast<void **>(static_cast<char *>(object) + offset);
+}
+
+status_t set_stored(void *object, const attribute_slot &slot, const host_arg_item &item) {
+  int32_t offset = slot.stored_offset;
+  if (slot.stored_type == vek::item_type_object) {
+    if (item.type != vek::item_type_object) return vek::status_bad_request;
+    *stored_object_at(object, offset) = item.value.ptr;
+    return vek::status_ok;
+  }
   if (vek::item_type_canonical(item.type) != vek::item_type_text) return vek::status_code(0x80008009u);
   auto p = static_cast<pool *>(static_cast<vek::host_object *>(object)->pool);
   vek::stored_text *t = stored_at(object, offset);
@@ -91,7 +101,7 @@ status_t base_set(void *object, method_binding *, int64_t, int64_t count, host_a
   vek::for_each_item(items, static_cast<int32_t>(count), [&](host_arg_item &item) {
     auto it = c->attributes.find(item.id);
     if (it == c->attributes.end() || it->second.stored_offset < 0) return;
-    status_t s = set_stored(object, it->second.stored_offset, item);
+    status_t s = set_stored(object, it->second, item);
     if (vek::status_failed(s)) result = s;
   });
   return result;
@@ -111,6 +121,9 @@ status_t base_get(void *object, method_binding *, int64_t, int64_t count, host_a
     if (slot.getter) {
       status_t s = slot.getter->function(object, slot.binding, slot.getter->id, 1, &item);
       if (vek::status_failed(s)) result = s;
+    } else if (slot.stored_offset >= 0 && slot.stored_type == vek::item_type_object) {
+      item.type = vek::item_type_object;
+      item.value.ptr = *stored_object_at(object, slot.stored_offset);
     } else if (slot.stored_offset >= 0) {
       vek::stored_text *t = stored_at(object, slot.stored_offset);
       item.type = vek::item_type_text;

@@ -292,3 +292,44 @@ TEST(ClassDefinition, IsFilledAsTheHostExpects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoredAttributes, TextsAndObjectsAreAnsweredFromTheInstanceData) {
+  vektest::module_session ms;
+  static constexpr method_install methods[] = {{3, construct, install_kind_constructor}};
+  static const class_member_record attributes[] = {
+      {138, 8, member_flag_stored_text, -1, 0, 20, 0, 0, {}},
+      {443, 24, member_flag_stored, -1, 0, 12, 0, 0, {}},
+  };
+  static const field_flag_record fields[] = {{0x800, 8}};
+  class_spec s = test_classes::spec("STORED", "BASE.OBJECT", methods, 1, 32);
+  s.attributes = attributes;
+  s.attribute_count = 2;
+  s.field_flags = fields;
+  s.field_flag_count = 1;
+  class_request r = make_request("TEST", "STORED");
+  ASSERT_EQ(register_class(&r, s), status_ok);
+
+  host_arg_item create[3] = {item_text(attr_family, "test"), item_text(attr_class, "stored"),
+                             item_object(attr_out, nullptr)};
+  ASSERT_EQ(kernel_call_method(ms.session().class_manager(), nullptr, method_create_object, 3,
+                               create),
+            status_ok);
+  void *object = create[2].value.ptr;
+  int marker = 0;
+  host_arg_item set[2] = {item_text(138, "summary"), item_object(443, &marker)};
+  EXPECT_EQ(object_call_fixed(object, method_set_attributes, 2, set), status_ok);
+  host_arg_item get[3] = {item_query(138), item_query(443), item_query(999)};
+  EXPECT_EQ(object_call_fixed(object, method_get_attributes, 3, get), status_no_such_attribute);
+  EXPECT_EQ(get[0].type, item_type_text);
+  EXPECT_EQ(std::string(static_cast<const char *>(get[0].pointer), get[0].value.counted.length),
+            "summary");
+  EXPECT_EQ(get[1].type, item_type_object);
+  EXPECT_EQ(get[1].value.ptr, &marker);
+  int64_t live = ms.session().default_pool().live_bytes;
+  EXPECT_EQ(object_term(object), status_ok);
+  EXPECT_LT(ms.session().default_pool().live_bytes, live);
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ class ServiceStub : public ::testing::Test {
 
 TEST_F(ServiceStub, PassesArgumentsAndResultThroughUnchanged) {
   put_probe(1, 123);
-  auto stub = reinterpret_cast<probe_fn>(&host_timer_elapsed);
+  auto stub = reinterpret_cast<probe_fn>(reinterpret_cast<void *>(&host_timer_elapsed));
   double r = stub(1, 0.5, 2, 3, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.25, 4, 5, 6, 7, 8.5, 8);
   EXPECT_EQ(vektest_probe_r10, (1u << 16) | 123u);
   EXPECT_EQ(seen.a, 1);
@@ -70,7 +70,7 @@ TEST_F(ServiceStub, PassesArgumentsAndResultThroughUnchanged) {
 
 TEST_F(ServiceStub, SetsOnlyItsTablesFlagByte) {
   put_probe(30, 136);
-  auto stub = reinterpret_cast<probe_fn>(&host_log_put_text);
+  auto stub = reinterpret_cast<probe_fn>(reinterpret_cast<void *>(&host_log_put_text));
   stub(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const uint8_t *flags = ms.session().services().flags();
   for (int t = 0; t < hk::service_tables::table_count; ++t)
@@ -92,7 +92,7 @@ extern "C" int variadic_body(int count, ...) {
 
 TEST_F(ServiceStub, KeepsAVariadicCallIntact) {
   ms.session().services().set(0, 144, reinterpret_cast<void *>(&variadic_body));
-  auto stub = reinterpret_cast<int (*)(int, ...)>(&host_set_message_inserts);
+  auto stub = reinterpret_cast<int (*)(int, ...)>(reinterpret_cast<void *>(&host_set_message_inserts));
   int r = stub(10, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0);
   EXPECT_EQ(r, 100);
   EXPECT_EQ(variadic_seen, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -100,7 +100,7 @@ TEST_F(ServiceStub, KeepsAVariadicCallIntact) {
 
 TEST_F(ServiceStub, TheVariadicVectorCountReachesTheService) {
   put_probe(0, 144);
-  auto stub = reinterpret_cast<void (*)(int, ...)>(&host_set_message_inserts);
+  auto stub = reinterpret_cast<void (*)(int, ...)>(reinterpret_cast<void *>(&host_set_message_inserts));
   stub(3, 1.0, 2.0, 3.0);
   EXPECT_EQ(vektest_probe_rax & 0xFF, 3u);
 }
