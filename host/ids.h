@@ -34,6 +34,7 @@ enum attr_id : uint16_t {
   attr_height = 924,
   attr_server = 2327,
   attr_content_type = 4759,
+  attr_release_mode = 171,         /* release_mode_end_elements: end the objects held */
   /* script objects */
   attr_debug = 116,
   attr_script_options = 642,
@@ -74,6 +75,7 @@ enum method_id : uint32_t {
   method_render = 788,
   method_insert_content = 809,
   /* collections */
+  method_release_elements = 170,   /* with attr_release_mode */
   method_element_type = 176,
   /* script objects */
   method_run_script = 3544,
@@ -102,6 +104,9 @@ enum method_id : uint32_t {
   method_close_output_file = 5471,
   method_tagset_new_output_file = 5475,
 };
+
+/* Modes of method_release_elements. */
+constexpr int32_t release_mode_end_elements = 4;
 
 }  // namespace vek
 

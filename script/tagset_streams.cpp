@@ -29,11 +29,6 @@ constexpr uint16_t attr_file_text_791 = 791;
 constexpr uint16_t attr_file_text_1993 = 1993;
 constexpr char default_content_type[] = "application/xml;charset=utf-8";
 
-/* What the event collection is told before it ends. */
-constexpr uint32_t method_collection_release = 170;
-constexpr uint16_t attr_release_mode = 171;
-constexpr int32_t release_mode_end_elements = 4;
-
 /* Stream kinds 1 to 9 and their names. */
 constexpr const char *stream_kind_names[] = {
     "body", "contents", "pages", "frame", "stylesheet", "code", "data", "default", "fundamental",
@@ -170,7 +165,7 @@ status_t call_with_table(void *object, tagset_object *ts, const char *function, 
 void end_event_collection(tagset_object *ts) {
   if (ts->event_collection == nullptr) return;
   host_arg_item release = item_int(attr_release_mode, release_mode_end_elements);
-  kernel_call_method(ts->event_collection, nullptr, method_collection_release, 1, &release);
+  kernel_call_method(ts->event_collection, nullptr, method_release_elements, 1, &release);
   object_term(ts->event_collection);
   ts->event_collection = nullptr;
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "frame/dispatch.h"
+#include "frame/item_list.h"
 #include "host/ids.h"
 #include "host/status.h"
 #include "hostkernel/classes/host_classes.h"
@@ -179,6 +180,25 @@ status_t collection_term(void *object, method_binding *binding, int64_t id, int6
                                  items);
 }
 
+/* Method 170: empties the collection; with mode 4 (release_mode_end_elements)
+ * the objects it holds are ended first, each once. */
+status_t collection_release(void *object, method_binding *binding, int64_t, int64_t count,
+                            host_arg_item *items) {
+  collection_state *c = state_of(object, binding);
+  host_arg_item *mode = vek::find_item(items, static_cast<int32_t>(count), vek::attr_release_mode);
+  bool end_objects = mode && vek::item_type_canonical(mode->type) == vek::item_type_int &&
+                     mode->value.i == vek::release_mode_end_elements;
+  std::vector<element> held = std::move(c->values);
+  c->values.clear();
+  c->keys.clear();
+  c->index.clear();
+  if (end_objects)
+    for (const element &e : held)
+      if (e.type == vek::item_type_object && e.word != 0)
+        vek::object_term(reinterpret_cast<void *>(e.word));
+  return vek::status_ok;
+}
+
 status_t collection_count(void *object, method_binding *binding, int64_t, int64_t,
                           host_arg_item *item) {
   item->type = vek::item_type_int;
@@ -319,6 +339,7 @@ host_class *define_collection(session &s, const char *name, vek::method_fn const
   objects.install(c, vek::method_insert, collection_insert, vek::install_kind_method);
   objects.install(c, vek::method_find, collection_find, vek::install_kind_method);
   objects.install(c, vek::method_iterate, collection_iterate, vek::install_kind_method);
+  objects.install(c, vek::method_release_elements, collection_release, vek::install_kind_method);
   objects.install(c, vek::attr_count, collection_count, vek::install_kind_getter);
   return c;
 }

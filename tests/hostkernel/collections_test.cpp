@@ -161,3 +161,39 @@ TEST_F(Collections, AnEmptyListCountsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Collections, ReleasingWithModeFourEndsTheObjectsHeldOnce) {
+  void *list = create("Collection", "List");
+  void *first = create("Collection", "List");
+  void *second = create("Collection", "AssociativeArray");
+  ASSERT_EQ(call(list, vek::method_insert, {vek::item_object(0, first)}), 0);
+  ASSERT_EQ(call(list, vek::method_insert, {vek::item_object(0, second)}), 0);
+  ASSERT_EQ(call(list, vek::method_insert, {vek::item_int(0, 7)}), 0);
+  int64_t live = s.default_pool().live_bytes;
+  host_arg_item mode = vek::item_int(vek::attr_release_mode, vek::release_mode_end_elements);
+  EXPECT_EQ(call(list, vek::method_release_elements, {mode}), 0);
+  EXPECT_LT(s.default_pool().live_bytes, live);
+  EXPECT_EQ(count(list), 0);
+  /* Nothing is held any more: a second release ends nothing again. */
+  live = s.default_pool().live_bytes;
+  EXPECT_EQ(call(list, vek::method_release_elements, {mode}), 0);
+  EXPECT_EQ(s.default_pool().live_bytes, live);
+  vek::object_term(list);
+}
+
+TEST_F(Collections, ReleasingWithAnotherModeKeepsTheObjects) {
+  void *list = create("Collection", "List");
+  void *held = create("Collection", "List");
+  ASSERT_EQ(call(list, vek::method_insert, {vek::item_object(0, held)}), 0);
+  int64_t live = s.default_pool().live_bytes;
+  EXPECT_EQ(call(list, vek::method_release_elements, {vek::item_int(vek::attr_release_mode, 1)}), 0);
+  EXPECT_EQ(s.default_pool().live_bytes, live);
+  EXPECT_EQ(count(list), 0);
+  EXPECT_EQ(count(held), 0); /* still alive */
+  vek::object_term(held);
+  vek::object_term(list);
+}
+
+}  // namespace
