@@ -1,0 +1,67 @@
+/*
+ * The examples of the script libraries run through vekhost as the README
+ * shows them: each prints exactly its golden text, and the README quotes
+ * that text under the example's command.
+ */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/modules/module_fixture.h"
+
+namespace {
+
+const char *const examples[] = {"vekz", "base64", "macros", "formats", "logging"};
+
+std::string source_file(const std::string &path) {
+  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string golden(const std::string &name) {
+  return source_file("tests/golden/examples/" + name + ".out");
+}
+
+/* Text as a Markdown code block: each line indented by four blanks, empty
+ * lines left empty. */
+std::string quoted(const std::string &text) {
+  std::string block;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    block += (line.empty() ? "" : "    " + line) + "\n";
+  return block;
+}
+
+TEST(Examples, EachPrintsItsGoldenText) {
+  for (const char *name : examples) {
+    SCOPED_TRACE(name);
+    const std::string expected = golden(name);
+    ASSERT_FALSE(expected.empty());
+    vektest::run_result r = vektest::run_vekhost(
+        {"run", std::string(VEK_TEST_SOURCE_DIR) + "/examples/libraries/" + name + ".lua"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
+TEST(Examples, TheReadmeQuotesEachCommandWithItsOutput) {
+  const std::string readme = source_file("README.md");
+  ASSERT_FALSE(readme.empty());
+  for (const char *name : examples) {
+    SCOPED_TRACE(name);
+    const std::string command =
+        "    build/bin/vekhost run examples/libraries/" + std::string(name) + ".lua\n";
+    size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos);
+    const std::string output = "\nprints:\n\n" + quoted(golden(name));
+    EXPECT_EQ(readme.compare(at + command.size(), output.size(), output), 0)
+        << "the README's text after " << command << "is not\n" << output;
+  }
+}
+
+}  // namespace
