@@ -33,10 +33,8 @@ status_t ask_modules(session &s, std::string_view family, std::string_view klass
     request.family_name_length = static_cast<int32_t>(family.size());
     void *cell = &request;
     status_t status = m->request_handler()(1, &cell);
-    if (vek::status_condition(status) == vek::status_condition(vek::status_unknown_class)) {
-      s.inserts().clear();
-      continue;
-    }
+    /* Not this module's: its inserts stand until another module answers. */
+    if (vek::status_condition(status) == vek::status_condition(vek::status_unknown_class)) continue;
     return status;
   }
   return vek::status_unknown_class;
@@ -54,18 +52,19 @@ std::string_view item_text(const host_arg_item *item) {
 status_t resolve_class_named(session &s, std::string_view family, std::string_view klass,
                              host_class **found) {
   *found = nullptr;
+  s.inserts().clear();
   std::string f = upper_name(family.data(), static_cast<int32_t>(family.size()));
   std::string c = upper_name(klass.data(), static_cast<int32_t>(klass.size()));
   if (f.empty() || c.empty()) return vek::status_unknown_class;
   if ((*found = s.objects().find(f, c))) return vek::status_ok;
   status_t status = ask_modules(s, family, klass);
-  if (vek::status_failed(status)) return status;
-  *found = s.objects().find(f, c);
-  if (*found == nullptr) {
-    s.inserts().set({std::string(klass), "        "});
+  if (vek::status_condition(status) == vek::status_condition(vek::status_unknown_class) ||
+      (!vek::status_failed(status) && (*found = s.objects().find(f, c)) == nullptr)) {
+    /* No module defines it: the last module's inserts name it, else these. */
+    if (s.inserts().peek().empty()) s.inserts().set({std::string(klass), "(none loaded)"});
     return vek::status_unknown_class;
   }
-  return vek::status_ok;
+  return vek::status_failed(status) ? status : vek::status_ok;
 }
 
 static status_t resolve_class(session &s, const host_arg_item *family, const host_arg_item *klass,

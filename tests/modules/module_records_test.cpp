@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dispatch.h"
 #include "host/ids.h"
 #include "tests/modules/module_fixture.h"
 
@@ -136,6 +137,25 @@ TEST(Vekhost, EveryCommandHasHelp) {
   EXPECT_EQ(overview.exit_status, 0);
   auto unknown = vektest::run_vekhost({"frobnicate"});
   EXPECT_EQ(unknown.exit_status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassManager, AClassNoModuleDefinesIsNamedInTheFailure) {
+  hk::session session(vektest::module_session_options());
+  ASSERT_NE(session.load_module("vekrun", nullptr), nullptr);
+  ASSERT_NE(session.load_module("vekpanes", nullptr), nullptr);
+  vek::host_arg_item items[3] = {vek::item_text(vek::attr_family, "qel"),
+                                 vek::item_text(vek::attr_class, "nosuch"),
+                                 vek::item_object(vek::attr_out, nullptr)};
+  EXPECT_EQ(vek::kernel_call_method(session.class_manager(), nullptr, vek::method_create_object, 3,
+                                    items),
+            vek::status_unknown_class);
+  /* The last module asked says why. */
+  EXPECT_EQ(session.inserts().peek(), (std::vector<std::string>{"nosuch", "VEKQEL  "}));
+  EXPECT_EQ(items[2].value.ptr, nullptr);
 }
 
 }  // namespace
