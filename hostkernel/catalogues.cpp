@@ -72,6 +72,13 @@ const status_entry statuses[] = {
     {0x8012239Du, "The stored script %1 has a syntax error: %2"},
     {0x8012239Eu, "The script %1 was found neither in the script folder nor in the item store."},
     {0x801223A4u, "A script error occurred; the messages above describe it."},
+    /* the script compiler and script event objects */
+    {0x001223A9u, "The script compiler was given an input stream and an input fileref; it reads the stream."},
+    {0x001223AAu, "The script compiler was given an output stream and an output fileref; it writes the stream."},
+    {0x801223ABu, "The script compiler was given no input: neither an input stream nor an input fileref."},
+    {0x801223ACu, "The script compiler was given no output: neither an output stream nor an output fileref."},
+    {0x801223ADu, "The Lua source could not be compiled: %1%2"},
+    {0x80122004u, "The script's get_event_attribute returned no value."},
     /* tagsets */
     {0x801223A7u, "The tagset script %1 left no global table named like the tagset."},
     {0x801223A8u, "The tagset %2 answered nothing for the attribute %1: its get_attribute returned no value."},

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frame/registrar.h"
+#include "script/luac.h"
 #include "script/module.h"
 #include "script/script_protect.h"
 #include "script/tagset_methods.h"
@@ -20,6 +21,7 @@ namespace {
  */
 constexpr class_offer offers[] = {
     {"qel", "lua", register_qel_lua},
+    {"qel", "luac", register_qel_luac},
     {"qel", "luatagset", register_qel_luatagset},
 };
 

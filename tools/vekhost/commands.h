@@ -27,6 +27,7 @@ int run_info(std::span<char *> args);
 int run_explorer(std::span<char *> args);
 int run_run(std::span<char *> args);
 int run_tagset(std::span<char *> args);
+int run_luac(std::span<char *> args);
 
 /* True when args ask for help (-h or --help anywhere). */
 bool wants_help(std::span<char *> args);

@@ -59,6 +59,19 @@ const command commands[] = {
      "event failed (every event is still dispatched), 2 for bad usage or an event\n"
      "file that cannot be read (the message gives the number of the bad line).\n",
      run_tagset},
+    {"luac", "compile a Lua script to byte code",
+     "usage: vekhost luac IN.lua OUT.luac [--strip]\n"
+     "\n"
+     "Compiles the Lua source IN.lua to Lua 5.1 byte code in OUT.luac through\n"
+     "vekrun's QEL.LUAC.  The chunk's source name is '@' and the leading letters,\n"
+     "digits and '_' of IN's base name (at most 8 of them), which its messages\n"
+     "show with their line numbers.  --strip leaves the debug information out:\n"
+     "no line numbers, local names or source names.  Byte code runs like source:\n"
+     "name the file NAME.lua and give it to vekhost run.  A source that does not\n"
+     "compile leaves OUT.luac as it was.  The host log goes to standard output.\n"
+     "Exit status 0 when the byte code was written, 1 when it was not (the log\n"
+     "says why), 2 for bad usage.\n",
+     run_luac},
     {"explorer", "open the output explorer with a command text",
      "usage: vekhost explorer 'COMMAND TEXT'\n"
      "\n"
