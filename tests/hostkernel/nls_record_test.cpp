@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ struct record_case {
   std::string cafe;      /* "café" in the session encoding */
   std::string invalid;   /* a text the session encoding does not hold */
 };
+
+void PrintTo(const record_case &c, std::ostream *os) { *os << c.what; }
 
 class NlsRecord : public ::testing::TestWithParam<record_case> {};
 
