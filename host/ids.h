@@ -75,6 +75,7 @@ enum method_id : uint32_t {
   method_render = 788,
   method_insert_content = 809,
   /* collections */
+  method_contains_key = 166,
   method_release_elements = 170,   /* with attr_release_mode */
   method_element_type = 176,
   /* script objects */

@@ -48,6 +48,7 @@ const id_name_pair table[] = {
     {4759, "content_type"},
     /* script objects, collections and stored items */
     {116, "debug"},
+    {166, "contains_key"},
     {176, "element_type"},
     {642, "script_options"},
     {646, "item_block"},

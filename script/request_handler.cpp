@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frame/registrar.h"
+#include "script/event_object.h"
 #include "script/luac.h"
 #include "script/module.h"
 #include "script/script_protect.h"
@@ -23,6 +24,7 @@ constexpr class_offer offers[] = {
     {"qel", "lua", register_qel_lua},
     {"qel", "luac", register_qel_luac},
     {"qel", "luatagset", register_qel_luatagset},
+    {"script", "event", register_script_event},
 };
 
 }  // namespace

@@ -17,6 +17,9 @@
  *                         goes last, a known key gets the new value
  *                     175 find ({0,20,key}, {0,...}): as for a List;
  *                         an absent key gives 0x80008026
+ *                     166 contains key ({0,20,key}, {0,3}): 1 or 0 in
+ *                         the second item
+ *                     176 element type ({0,20,key}, {0,2}): as for a List
  *   both              attribute 158 count (type 3) through method 2
  *                     178 iterate {0,12}: an iterator object
  *
@@ -238,13 +241,23 @@ status_t collection_find(void *object, method_binding *binding, int64_t, int64_t
   return vek::status_ok;
 }
 
-status_t list_element_type(void *object, method_binding *binding, int64_t, int64_t count,
-                           host_arg_item *items) {
+status_t collection_element_type(void *object, method_binding *binding, int64_t, int64_t count,
+                                 host_arg_item *items) {
   if (count < 2) return vek::status_bad_request;
   element *e = locate(state_of(object, binding), items[0]);
   if (e == nullptr) return not_found();
   items[1].value.u64 = 0;
   items[1].value.us = e->type;
+  return vek::status_ok;
+}
+
+status_t array_contains_key(void *object, method_binding *binding, int64_t, int64_t count,
+                            host_arg_item *items) {
+  if (count < 2 || !item_is_text(items[0])) return vek::status_bad_request;
+  const bool held = locate(state_of(object, binding), items[0]) != nullptr;
+  items[1].type = vek::item_type_int;
+  items[1].value.u64 = 0;
+  items[1].value.i = held ? 1 : 0;
   return vek::status_ok;
 }
 
@@ -349,8 +362,12 @@ host_class *define_collection(session &s, const char *name, vek::method_fn const
 void define_collections(session &s) {
   object_system &objects = s.objects();
   host_class *list = define_collection(s, "LIST", list_new);
-  objects.install(list, vek::method_element_type, list_element_type, vek::install_kind_method);
-  define_collection(s, "ASSOCIATIVEARRAY", array_new);
+  objects.install(list, vek::method_element_type, collection_element_type,
+                  vek::install_kind_method);
+  host_class *array = define_collection(s, "ASSOCIATIVEARRAY", array_new);
+  objects.install(array, vek::method_contains_key, array_contains_key, vek::install_kind_method);
+  objects.install(array, vek::method_element_type, collection_element_type,
+                  vek::install_kind_method);
 
   host_class *it = objects.define(family_name, "ITERATOR", "BASE.OBJECT", sizeof(void *), 0, nullptr);
   objects.install(it, vek::method_term, iterator_term, vek::install_kind_method);

@@ -60,7 +60,7 @@ TEST_F(script_class_test, FamilyAndClassNamesAreComparedWithoutRegardToCase) {
       {"qel", "lua", true},      {"QEL", "Lua", true},       {"Qel", "LUA", true},
       {"qel", "lua ", false},    {"qe", "lua", false},       {"qel", "lu", false},
       {"qel", "event", false},   {"script", "lua", false},   {"", "", false},
-      {"qel", "LuaTagset", true}, {"Script", "EVENT", false}, {"qel", "luac", true},
+      {"qel", "LuaTagset", true}, {"Script", "EVENT", true}, {"qel", "luac", true},
       {"qel", "luatagsets", false},
   };
   for (const request_case &c : cases) {
