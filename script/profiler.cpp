@@ -68,7 +68,8 @@ status_t source_record(void *object, script_object *so, const char *source, uint
  * step above the line, and at least one step more than before. */
 status_t make_room(void *object, profile_source_record *record, int32_t line) {
   if (line < record->capacity) return status_ok;
-  const int64_t multiple = (static_cast<int64_t>(line) / profile_entry_step + 1) * profile_entry_step;
+  const int64_t multiple =
+      (static_cast<int64_t>(line) / profile_entry_step + 1) * profile_entry_step;
   const int64_t capacity =
       std::max(multiple, static_cast<int64_t>(record->capacity) + profile_entry_step);
   if (capacity > INT32_MAX) return status_out_of_memory;

@@ -22,7 +22,7 @@ constexpr uint16_t nameless_id = 64999;
 constexpr char answering_script[] = R"(
 events = {}
 function do_event(tagset, event) end
-answers = { width = "12", height = 2.9, [""] = "nameless" }
+answers = { width = "12", height = 2.9, content = true, [""] = "nameless" }
 function get_event_attribute(tagset, event, attribute)
   record(tostring(tagset == events), event, "[" .. attribute .. "]")
   if attribute == "description" then return end
@@ -92,7 +92,8 @@ TEST_F(event_object_test, TheScriptIsAskedOncePerAttributeAndTheCacheAnswersAfte
       case vek::item_type_text: return "text " + text_of(a);
       case vek::item_type_int: return "int " + std::to_string(a.value.i);
       case vek::item_type_double: return "double " + std::to_string(a.value.d);
-      case vek::item_type_boolean: return std::string("boolean ") + (a.value.counted.boolean ? "1" : "0");
+      case vek::item_type_boolean:
+        return std::string("boolean ") + (a.value.counted.boolean ? "1" : "0");
       default: return "type " + std::to_string(a.type);
     }
   };
@@ -108,6 +109,8 @@ TEST_F(event_object_test, TheScriptIsAskedOncePerAttributeAndTheCacheAnswersAfte
       /* nil is kept as the missing value: a zero of the type asked for. */
       {vek::attr_count, vek::item_type_int, "int 0"},
       {vek::attr_count, vek::item_type_double, "double 0.000000"},
+      {vek::attr_content, vek::item_type_text, "text 1"},
+      {vek::attr_content, vek::item_type_boolean, "boolean 1"},
       {nameless_id, vek::item_type_text, "text nameless"},
       {nameless_id, vek::item_type_text, "text nameless"},
   };
@@ -119,7 +122,9 @@ TEST_F(event_object_test, TheScriptIsAskedOncePerAttributeAndTheCacheAnswersAfte
     EXPECT_EQ(answer.id, c.id);
     EXPECT_EQ(answer_text(answer), c.expected);
   }
-  EXPECT_EQ(seen(), "true Row [width]\ntrue Row [height]\ntrue Row [count]\ntrue Row []");
+  EXPECT_EQ(seen(),
+            "true Row [width]\ntrue Row [height]\ntrue Row [count]\ntrue Row [content]\n"
+            "true Row []");
 }
 
 TEST_F(event_object_test, AnAnswerOfNothingIsAFailureThatIsNotKept) {

@@ -86,7 +86,8 @@ TEST_F(VekhostLuac, ByteCodeRunsAndAStrippedChunkHasNoLineInformation) {
                              "    ?: in main chunk\n"}}) {
     SCOPED_TRACE(c.strip ? "stripped" : "with debug information");
     fs::create_directories(root / "run");
-    std::vector<std::string> args{(root / "hello.lua").string(), (root / "run" / "prog.lua").string()};
+    std::vector<std::string> args{(root / "hello.lua").string(),
+                                  (root / "run" / "prog.lua").string()};
     if (c.strip) args.push_back("--strip");
     run_result compiled = luac(args);
     ASSERT_EQ(compiled.exit_status, 0) << compiled.out << compiled.err;

@@ -14,6 +14,7 @@
 #include "hostkernel/files.h"
 #include "hostkernel/service_tables.h"
 #include "script/profile_records.h"
+#include "tests/modules/module_fixture.h"
 #include "tests/modules/script_test_fixture.h"
 
 namespace vektest {
@@ -115,7 +116,8 @@ TEST_F(profiler_test, ALineRunThreeTimesIsOneRecordWithItsCountAndTime) {
                                                 reinterpret_cast<void *>(&formatter_with_nul));
     size_t mark = log_mark();
     end(object);
-    if (host_formatter) session().services().set(kernel_table, format_to_buffer_slot, host_formatter);
+    if (host_formatter)
+      session().services().set(kernel_table, format_to_buffer_slot, host_formatter);
 
     const std::string report = output_file("luaprofl.txt");
     ASSERT_EQ(report.size(), record_size);
@@ -228,7 +230,8 @@ TEST_F(profiler_test, AnAssignedFilerefTakesTheReportAndStaysAssigned) {
   EXPECT_EQ(records_of(output_file("my_profile.dat")).size(), 1u);
   EXPECT_FALSE(fs::exists(output_dir() + "/luaprofl.txt"));
   const std::string full = session().files().find("LUAPROFL")->path;
-  EXPECT_EQ(catalogued_since(mark), std::vector<std::string>{"921: assigned|" + full.substr(0, 24)});
+  EXPECT_EQ(catalogued_since(mark),
+            std::vector<std::string>{"921: assigned|" + full.substr(0, 24)});
 }
 
 TEST_F(profiler_test, AFailureInTheHookStopsTheProfilerAndKeepsWhatItGathered) {
@@ -278,6 +281,38 @@ TEST_F(profiler_test, AReportThatCannotBeOpenedStillGivesItsMemoryBack) {
   for (const hk::log_record &r : log_since(mark)) refusal |= vek::status_failed(r.status);
   EXPECT_TRUE(refusal);
   EXPECT_EQ(pool().live_bytes, at_start);
+}
+
+/* vekhost run --profile: the report of the run's script object in the output folder. */
+TEST(VekhostRunProfile, TheReportGoesToTheOutputFolderUnderAFreeName) {
+  char pattern[] = "/tmp/vekhost-profile-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const fs::path out = root / "out";
+  std::ofstream(root / "main.lua") << "local x = 1\nfunction later() return x end\n";
+
+  const std::string script = (root / "main.lua").string();
+  run_result first = run_vekhost({"run", "--profile", "--out", out.string(), script});
+  EXPECT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(first.out, "NOTE: The profile of the script main was written to luaprofl.txt.\n");
+  /* Only the main chunk ran: the report holds no records. */
+  EXPECT_TRUE(fs::exists(out / "luaprofl.txt"));
+  EXPECT_EQ(fs::file_size(out / "luaprofl.txt"), 0u);
+
+  run_result second = run_vekhost({"run", "--out", out.string(), "--profile", script});
+  EXPECT_EQ(second.exit_status, 0) << second.err;
+  EXPECT_EQ(second.out, "NOTE: The profile of the script main was written to luaprofl-1.txt.\n");
+
+  run_result plain = run_vekhost({"run", "--out", out.string(), script});
+  EXPECT_EQ(plain.out, "");
+  EXPECT_FALSE(fs::exists(out / "luaprofl-2.txt"));
+
+  run_result bad = run_vekhost({"run", "--profile", "--out"});
+  EXPECT_EQ(bad.exit_status, 2);
+  EXPECT_NE(bad.err.find("--out needs a folder"), std::string::npos) << bad.err;
+
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ const command commands[] = {
      "module cannot be loaded.\n",
      run_info},
     {"run", "run a Lua script inside the host",
-     "usage: vekhost run [--scripts DIR] [--store DIR] SCRIPT [NAME=VALUE ...]\n"
+     "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--profile] SCRIPT\n"
+     "                   [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
      "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
@@ -28,6 +29,15 @@ const command commands[] = {
      "are the items; the item tagsets.report is the file tagsets.report.lua).\n"
      "Each NAME=VALUE becomes a field of the options table the script receives: the\n"
      "name lower-cased, a decimal number as a number, anything else as a text.\n"
+     "Files the script writes go to the output folder (--out, made when missing;\n"
+     "default the current folder).  --profile starts the line profiler once the\n"
+     "script's main chunk has run: it times the script functions the host calls\n"
+     "after that (a plain run calls none, so its report lists no lines).  When\n"
+     "the script object ends the report is written to the file of fileref\n"
+     "LUAPROFL or, in the output folder, to luaprofl.txt or the first of\n"
+     "luaprofl-1.txt, luaprofl-2.txt, ... that does not exist: 64-byte records\n"
+     "without line ends, each the source name (32 bytes), the line number (10),\n"
+     "the number of times it ran (10) and its time in microseconds (12).\n"
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "frame/dispatch.h"
@@ -24,6 +26,8 @@ namespace {
 struct run_request {
   std::string scripts_dir;
   std::string store_dir;
+  std::string out_dir;             /* --out: the output folder; empty: the current folder */
+  bool profile = false;            /* --profile: the run starts the line profiler */
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
 };
@@ -59,6 +63,12 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       std::string dir = args[++i];
       if (!is_directory(dir)) return usage_error(self, "'" + dir + "' is not a folder");
       (a == "--scripts" ? r.scripts_dir : r.store_dir) = dir;
+    } else if (a == "--out") {
+      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
+        return usage_error(self, "--out needs a folder");
+      r.out_dir = args[++i];
+    } else if (a == "--profile") {
+      r.profile = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -96,9 +106,17 @@ int run_run(std::span<char *> args) {
     run_name = base;
   }
 
+  if (!request.out_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(request.out_dir, ec);
+    if (!is_directory(request.out_dir))
+      return usage_error(self, "cannot use '" + request.out_dir + "' as the output folder");
+  }
+
   hk::session_options options;
   options.log_sink = stdout;
   options.store_dir = request.store_dir;
+  options.output_dir = request.out_dir;
   hk::session session(options);
   if (!script_dir.empty()) {
     vek::status_t s = session.assign_fileref("VEKRUN", script_dir);
@@ -116,7 +134,8 @@ int run_run(std::span<char *> args) {
 
   script_object script(session);
   vek::status_t status = script.create();
-  if (!vek::status_failed(status)) status = script.run(run_name, request.options);
+  if (!vek::status_failed(status))
+    status = script.run(run_name, request.options, request.profile);
   if (vek::status_failed(status)) {
     session.log().line(hk::status_text(status, session.inserts().take()));
     return exit_failed;

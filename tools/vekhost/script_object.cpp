@@ -47,11 +47,13 @@ vek::status_t script_object::create() {
 }
 
 vek::status_t script_object::run(const std::string &name,
-                                 const std::vector<std::pair<std::string, std::string>> &options) {
+                                 const std::vector<std::pair<std::string, std::string>> &options,
+                                 bool profile) {
   if (name.size() > UINT16_MAX) return vek::status_bad_request;
   std::vector<vek::host_arg_item> items;
   std::deque<std::string> texts; /* stable storage for the option texts */
   items.push_back(vek::item_text(0, name.c_str(), static_cast<uint16_t>(name.size())));
+  if (profile) items.push_back(vek::item_boolean(vek::attr_profile, true));
   if (!options.empty()) items.push_back(vek::item_int(vek::attr_script_options, 0));
   for (const auto &[key, value] : options) {
     int32_t id = hk::intern_name(key);

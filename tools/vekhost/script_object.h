@@ -24,9 +24,12 @@ class script_object {
 
   vek::status_t create();
   /* Runs a script; each option becomes a field of the options table, its
-   * name lower-cased, a decimal number as a number, anything else a text. */
+   * name lower-cased, a decimal number as a number, anything else a text.
+   * With profile the run starts the line profiler, whose report the
+   * object's end writes. */
   vek::status_t run(const std::string &name,
-                    const std::vector<std::pair<std::string, std::string>> &options);
+                    const std::vector<std::pair<std::string, std::string>> &options,
+                    bool profile = false);
   void *object() const { return object_; }
 
  private:
