@@ -221,6 +221,29 @@ status_t items_to_fields(lua_State *L, int32_t count, const host_arg_item *items
   return status_ok;
 }
 
+status_t items_to_keyed_fields(lua_State *L, int table, int keys, int32_t first, int32_t count,
+                               const host_arg_item *items) {
+  if (items == nullptr) return status_ok;
+  script_reserve(L, 4);
+  for (int32_t i = 0; i < count; ++i) {
+    const host_arg_item &item = items[i];
+    if (item.id == 0) continue;
+    if (item.type == 0 || item.type == item_type_u64_ref || item.type == item_type_pointer)
+      continue;
+    lua_rawgeti(L, keys, first + i);
+    if (lua_type(L, -1) != LUA_TSTRING) {
+      lua_pop(L, 1);
+      continue;
+    }
+    int top = lua_gettop(L);
+    status_t status = push_field_value(L, item);
+    if (lua_gettop(L) > top) lua_rawset(L, table);
+    else lua_pop(L, 1);
+    if (status != status_ok) return status;
+  }
+  return status_ok;
+}
+
 status_t collection_to_table(void *collection, lua_State *L) {
   collection_kind kind = kind_of(collection);
   if (kind == collection_kind::other) return status_ok;

@@ -39,6 +39,16 @@ status_t items_to_fields(lua_State *L, int32_t count, const host_arg_item *items
                          item_name_fn name);
 
 /*
+ * items_to_fields with the names made beforehand: the field name of item i
+ * is the string at index first + i of the table at keys (an absolute
+ * index), and an item whose entry is no string is skipped.  The items are
+ * stored raw into the table at table (an absolute index), which must be a
+ * table without a metatable: the same fields items_to_fields stores.
+ */
+status_t items_to_keyed_fields(lua_State *L, int table, int keys, int32_t first, int32_t count,
+                               const host_arg_item *items);
+
+/*
  * Pushes a "List" or "AssociativeArray" collection as a table; pushes
  * nothing for an empty collection or an object of another class.  A
  * negative status of a host call ends the conversion (nothing pushed).

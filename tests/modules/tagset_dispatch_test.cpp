@@ -157,6 +157,35 @@ TEST_F(tagset_dispatch_test, EventNamesReachTheScriptLowerCasedAndCutTo32Charact
   EXPECT_EQ(seen(), expected);
 }
 
+/* The field names are made once per state and kept in its registry: a new
+ * state, or one whose kept names were taken away, names its fields all the
+ * same. */
+TEST_F(tagset_dispatch_test, EveryStateNamesItsFieldsEvenWhenTheKeptNamesAreGone) {
+  const char *script =
+      "fields = {}\n"
+      "function do_event(tagset, event)\n"
+      "  record(event.event_name, event.row, event.background)\n"
+      "  local registry = debug.getregistry()\n"
+      "  for key, value in pairs(registry) do\n"
+      "    if type(key) == 'userdata' and type(value) == 'table' then registry[key] = nil end\n"
+      "  end\n"
+      "  collectgarbage()\n"
+      "end\n";
+  for (int state = 0; state < 2; ++state) {
+    SCOPED_TRACE(state);
+    end_tagset();
+    ASSERT_EQ(start("fields", script), vek::status_ok);
+    std::vector<host_arg_item> opts = options();
+    opts[0] = vek::item_text(5135, "red");
+    for (int32_t row : {1, 2}) {
+      std::vector<host_arg_item> vars = event("Row");
+      vars[14] = vek::item_int(900, row);
+      ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+    }
+    EXPECT_EQ(seen(), "row 1 red\nrow 2 red");
+  }
+}
+
 TEST_F(tagset_dispatch_test, OnceTheDispatchReturnsTheCallersListHoldsItsOwnItemsAgain) {
   ASSERT_EQ(start("fields", "fields = {}\n"
                             "function do_event(tagset, event)\n"
