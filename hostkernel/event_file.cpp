@@ -1,5 +1,6 @@
 #include "hostkernel/event_file.h"
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -159,38 +160,50 @@ bool event_file_reader::open(const std::string &path, std::string *error) {
     return false;
   }
   line_ = 0;
+  next_ = end_ = 0;
   return true;
+}
+
+bool event_file_reader::fill() {
+  constexpr size_t block = size_t{1} << 16;
+  if (buffer_.size() != block) buffer_.resize(block);
+  next_ = end_ = 0;
+  if (!in_) return false;
+  in_.read(buffer_.data(), static_cast<std::streamsize>(block));
+  end_ = static_cast<size_t>(in_.gcount());
+  return end_ > 0;
 }
 
 event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
   for (;;) {
     text_.clear();
-    /* Read the line piece by piece so that an overlong one is refused
-     * without holding all of it. */
-    char buffer[4096];
+    /* The line is gathered from blocks of the file, so that an overlong one
+     * is refused without holding all of it. */
     bool any = false, ended = false;
-    while (in_.get(buffer, sizeof buffer, '\n')) {
-      any = true;
-      if (text_.size() + static_cast<size_t>(in_.gcount()) > event_line_limit) {
+    for (;;) {
+      if (next_ == end_ && !fill()) break;
+      const char *from = buffer_.data() + next_;
+      size_t available = end_ - next_;
+      auto newline = static_cast<const char *>(std::memchr(from, '\n', available));
+      size_t length = newline ? static_cast<size_t>(newline - from) : available;
+      if (length > 0) any = true;
+      if (text_.size() + length > event_line_limit) {
         ++line_;
         *error = "the line is longer than " + std::to_string(event_line_limit) + " bytes";
         return bad_line;
       }
-      text_.append(buffer, static_cast<size_t>(in_.gcount()));
+      text_.append(from, length);
+      next_ += length;
+      if (newline) {
+        ++next_;
+        ended = true;
+        break;
+      }
     }
     if (in_.bad()) {
       ++line_;
       *error = "the line cannot be read";
       return bad_line;
-    }
-    if (in_.eof()) {
-      if (!any) return end_of_file;
-    } else {
-      in_.clear(); /* get() sets failbit on an empty line */
-      if (in_.peek() == '\n') {
-        in_.ignore();
-        ended = true;
-      }
     }
     if (!any && !ended) return end_of_file;
     ++line_;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,12 @@ class event_file_reader {
   int64_t line() const { return line_; }
 
  private:
+  /* Refills the buffer; false at the end of the file or on a read error. */
+  bool fill();
+
   std::ifstream in_;
+  std::vector<char> buffer_;   /* bytes read ahead, from next_ to end_ */
+  size_t next_ = 0, end_ = 0;
   std::string text_;
   int64_t line_ = 0;
 };
