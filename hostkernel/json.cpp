@@ -8,6 +8,9 @@ namespace hk::json {
 
 namespace {
 
+/* Room made for an object's members on its first. */
+constexpr size_t members_reserved = 8;
+
 class parser {
  public:
   parser(std::string_view text, int max_depth) : text_(text), max_depth_(max_depth) {}
@@ -103,6 +106,7 @@ class parser {
       if (peek() != ':') return fail("':' expected after an object key");
       ++pos_;
       skip_space();
+      if (out->members.empty()) out->members.reserve(members_reserved);
       out->members.emplace_back(std::move(key), value{});
       if (!parse_value(&out->members.back().second, depth)) return false;
       skip_space();
@@ -303,8 +307,15 @@ class parser {
       } else if (c < 0x20) {
         return fail("a control character must be escaped in a string");
       } else if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-        ++pos_;
+        /* A run of plain characters is copied at once. */
+        size_t end = pos_ + 1;
+        while (end < text_.size()) {
+          unsigned char d = static_cast<unsigned char>(text_[end]);
+          if (d == '"' || d == '\\' || d < 0x20 || d >= 0x80) break;
+          ++end;
+        }
+        out->append(text_.data() + pos_, end - pos_);
+        pos_ = end;
       } else if (!copy_utf8(out)) {
         return false;
       }
