@@ -289,6 +289,23 @@ formatted format_host(const char *format, va_list *args) {
   return result;
 }
 
+int32_t format_to_buffer(char *buffer, int32_t capacity, const char *format, va_list *args) {
+  if (buffer == nullptr || capacity <= 0) return 0;
+  if (format != nullptr && format[0] == '%' && std::strcmp(format, last_floating.format) == 0) {
+    /* Written in place when text and NUL fit; else the general way below. */
+    va_list copy;
+    va_copy(copy, *args);
+    int n = last_floating.long_double
+                ? std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.spec.text,
+                                va_arg(copy, long double))
+                : std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.spec.text,
+                                va_arg(copy, double));
+    va_end(copy);
+    if (n >= 0 && n < capacity) return n;
+  }
+  return copy_to_buffer(format_host(format, args).text, buffer, capacity);
+}
+
 int32_t copy_to_buffer(const std::string &text, char *buffer, int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return 0;
   size_t n = std::min(text.size(), static_cast<size_t>(capacity));

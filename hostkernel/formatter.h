@@ -46,6 +46,10 @@ formatted format_host(const char *format, va_list *args);
  * remains, and returns the number of bytes copied. */
 int32_t copy_to_buffer(const std::string &text, char *buffer, int32_t capacity);
 
+/* Formats into buffer by the rule of copy_to_buffer (format_host, then the
+ * copy; a repeated lone floating item is written in place). */
+int32_t format_to_buffer(char *buffer, int32_t capacity, const char *format, va_list *args);
+
 }  // namespace hk
 
 #endif

@@ -238,18 +238,18 @@ HK_SERVICE(host_rc_message_text);
 int32_t host_format_text(char *buffer, int32_t capacity, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  formatted f = format_host(format, &args);
+  int32_t n = format_to_buffer(buffer, capacity, format, &args);
   va_end(args);
-  return copy_to_buffer(f.text, buffer, capacity);
+  return n;
 }
 HK_SERVICE(host_format_text);
 
 int32_t host_format_to_buffer(void *env, char *buffer, int32_t capacity, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  formatted f = format_host(format, &args);
+  int32_t n = format_to_buffer(buffer, capacity, format, &args);
   va_end(args);
-  return copy_to_buffer(f.text, buffer, capacity);
+  return n;
 }
 HK_SERVICE(host_format_to_buffer);
 

@@ -121,3 +121,19 @@ TEST(HostFormatter, ARepeatedFloatingFormatIsReadAgainWhenItChanges) {
   EXPECT_EQ(fmt("%d|%.14g", 4, 0.5), "4|0.5");
   EXPECT_EQ(fmt("%.14g", 0.25), "0.25");
 }
+
+TEST(HostFormatter, ARepeatedFloatingItemKeepsTheBufferRule) {
+  /* The text fills the buffer exactly: no NUL, the length written. */
+  vektest::module_session ms;
+  char buffer[8];
+  for (int round = 0; round < 2; ++round) {
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(host_format_text(buffer, 4, "%.14g", 0.5), 3);
+    EXPECT_EQ(std::string(buffer, 4), std::string("0.5\0", 4));
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(host_format_text(buffer, 3, "%.14g", 0.5), 3);
+    EXPECT_EQ(std::string(buffer, 4), "0.5#");
+    EXPECT_EQ(host_format_text(buffer, 2, "%.14g", 0.25), 2);
+    EXPECT_EQ(std::string(buffer, 2), "0.");
+  }
+}
