@@ -14,21 +14,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/event_lists.h"
+
 namespace hk {
 
-constexpr int32_t event_variable_count = 220;
-constexpr int32_t event_option_count = 152;
-/* Slots 0 to event_option_slots - 1 can carry an option. */
-constexpr int32_t event_option_slots = 151;
+using vek::event_option_codes;
+using vek::event_option_count;
+using vek::event_variable_count;
+using vek::event_variable_names;
 
-extern const std::array<std::string_view, event_variable_count> event_variable_names;
-extern const std::array<uint32_t, event_option_count> event_option_codes;
+/* Slots 0 to event_option_slots - 1 can carry an option. */
+constexpr int32_t event_option_slots = vek::event_option_named;
 
 /* Positions of the variables the output layer itself sets. */
-constexpr int32_t event_var_event_name = 24;
-constexpr int32_t event_var_empty = 25;
-constexpr int32_t event_var_state = 39;
-constexpr int32_t event_var_source = 219;
+constexpr int32_t event_var_event_name = vek::event_element_name;
+constexpr int32_t event_var_empty = vek::event_element_empty;
+constexpr int32_t event_var_state = vek::event_element_state;
+constexpr int32_t event_var_source = vek::event_element_source;
 
 /* The slot of a variable name (exact, lower case), or -1. */
 int32_t event_variable_index(std::string_view name);

@@ -62,8 +62,8 @@ void event_variable_field(uint32_t, int32_t index, char *buffer) {
   buffer[0] = '\0';
   if (index < 0 || index >= event_variable_count) return;
   /* The names are lower case and far shorter than a field name may be. */
-  const event_variable_name &entry = event_variable_names[index];
-  std::memcpy(buffer, entry.name, static_cast<size_t>(entry.length) + 1);
+  std::string_view entry = event_variable_names[static_cast<size_t>(index)];
+  std::memcpy(buffer, entry.data(), entry.size() + 1);
 }
 
 void event_option_field(uint32_t, int32_t index, char *buffer) {

@@ -13,6 +13,7 @@
 
 #include "host/item.h"
 #include "host/object.h"
+#include "host/event_lists.h"
 #include "script/script_object.h"
 
 namespace vek {
@@ -49,24 +50,7 @@ inline tagset_object *tagset_of(void *object, const method_binding *binding) {
                                            binding->installer->instance_offset);
 }
 
-/* The positional name tables of an event's two lists. */
-constexpr int32_t event_variable_count = 220;
-constexpr int32_t event_option_count = 152;
-/* Option elements from this index on never become fields. */
-constexpr int32_t event_option_named = 151;
-
-struct event_variable_name {
-  const char *name;
-  int32_t length;
-};
-extern const event_variable_name event_variable_names[event_variable_count];
-extern const uint32_t event_option_codes[event_option_count];
-
-/* Elements of the event-variable list that the dispatch and a trigger write. */
-constexpr int32_t event_element_name = 24;
-constexpr int32_t event_element_empty = 25;
-constexpr int32_t event_element_state = 39;
-constexpr int32_t event_element_source = 219;
+/* The positional name tables of an event's two lists: host/event_lists.h. */
 
 /* The longest event or attribute name a tagset hands its script. */
 constexpr int32_t tagset_name_limit = 32;
