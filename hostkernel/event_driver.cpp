@@ -3,6 +3,7 @@
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "hostkernel/classes/event_output.h"
+#include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/output_data.h"
 #include "hostkernel/classes/output_layer.h"
 
@@ -28,18 +29,10 @@ host_arg_item event_value_item(uint16_t id, const event_value &value) {
 }
 
 status_t event_driver::create_tagset() {
-  host_arg_item items[6] = {
-      vek::item_text(vek::attr_family, "qel"),
-      vek::item_text(vek::attr_class, "luatagset"),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_object(vek::attr_output, output_data_),
-      vek::item_object(vek::attr_server, output_data_),
-      vek::item_pointer(vek::attr_environment, &session_.default_environment()),
-  };
-  status_t status = vek::kernel_call_method(session_.class_manager(), nullptr,
-                                            vek::method_create_object, 6, items);
-  if (!vek::status_failed(status)) tagset_ = items[2].value.ptr;
-  return status;
+  return create_host_object(session_, "qel", "luatagset",
+                            {vek::item_object(vek::attr_output, output_data_),
+                             vek::item_object(vek::attr_server, output_data_)},
+                            &tagset_);
 }
 
 status_t event_driver::start(std::string_view tagset_name) {

@@ -116,6 +116,24 @@ status_t create_object(void *, vek::method_binding *, int64_t, int64_t count, ho
 
 }  // namespace
 
+status_t create_host_object(session &s, std::string_view family, std::string_view klass,
+                            std::initializer_list<host_arg_item> extra, void **out) {
+  *out = nullptr;
+  if (family.size() > UINT16_MAX || klass.size() > UINT16_MAX) return vek::status_bad_request;
+  std::vector<host_arg_item> items = {
+      vek::item_text(vek::attr_family, family.data(), static_cast<uint16_t>(family.size())),
+      vek::item_text(vek::attr_class, klass.data(), static_cast<uint16_t>(klass.size())),
+      vek::item_object(vek::attr_out, nullptr),
+  };
+  /* The extra items come first: constructors read item 1 by position. */
+  items.insert(items.end(), extra.begin(), extra.end());
+  items.push_back(vek::item_pointer(vek::attr_environment, &s.default_environment()));
+  status_t status = vek::kernel_call_method(s.class_manager(), nullptr, vek::method_create_object,
+                                            static_cast<int32_t>(items.size()), items.data());
+  if (!vek::status_failed(status)) *out = items[2].value.ptr;
+  return status;
+}
+
 void *make_class_manager(session &s) {
   object_system &objects = s.objects();
   host_class *c = objects.define("HOST", "CLASSMANAGER", "BASE.OBJECT", 0, 0, nullptr);

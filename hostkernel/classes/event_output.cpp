@@ -234,19 +234,8 @@ event_output_state *event_output_of(void *object) {
 }
 
 status_t make_event_output(void *output_data, void **object) {
-  *object = nullptr;
-  session &s = session::current();
-  host_arg_item items[5] = {
-      vek::item_text(vek::attr_family, "qel"),
-      vek::item_text(vek::attr_class, "eventoutput"),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_object(vek::attr_output, output_data),
-      vek::item_pointer(vek::attr_environment, &s.default_environment()),
-  };
-  status_t status = vek::kernel_call_method(s.class_manager(), nullptr, vek::method_create_object,
-                                            5, items);
-  if (!vek::status_failed(status)) *object = items[2].value.ptr;
-  return status;
+  return create_host_object(session::current(), "qel", "eventoutput",
+                            {vek::item_object(vek::attr_output, output_data)}, object);
 }
 
 void define_event_output(session &s) {

@@ -4,8 +4,10 @@
 #ifndef VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
 #define VEK_HOSTKERNEL_CLASSES_HOST_CLASSES_H
 
+#include <initializer_list>
 #include <string_view>
 
+#include "host/item.h"
 #include "host/status.h"
 
 namespace hk {
@@ -17,6 +19,13 @@ struct host_class;
  * session's classes first, then the loaded class modules, asked on demand. */
 vek::status_t resolve_class_named(session &s, std::string_view family, std::string_view klass,
                                   host_class **found);
+
+/* Creates an object through the class manager, as the output layer does:
+ * family and class, the extra items for the constructor (in order, so the
+ * first is the constructor's item 1), then the session's default
+ * environment.  *out is the object, or null on failure. */
+vek::status_t create_host_object(session &s, std::string_view family, std::string_view klass,
+                                 std::initializer_list<vek::host_arg_item> extra, void **out);
 
 /* BASE.OBJECT, the root of every class. */
 host_class *define_base_object(session &s);

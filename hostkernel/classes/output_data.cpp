@@ -152,18 +152,7 @@ output_data_state *output_data_of(void *object) {
 }
 
 status_t make_output_data(void **object) {
-  *object = nullptr;
-  session &s = session::current();
-  host_arg_item items[4] = {
-      vek::item_text(vek::attr_family, "qel"),
-      vek::item_text(vek::attr_class, "outputdata"),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_pointer(vek::attr_environment, &s.default_environment()),
-  };
-  status_t status = vek::kernel_call_method(s.class_manager(), nullptr, vek::method_create_object,
-                                            4, items);
-  if (!vek::status_failed(status)) *object = items[2].value.ptr;
-  return status;
+  return create_host_object(session::current(), "qel", "outputdata", {}, object);
 }
 
 void output_data_set_tagset(void *output_data, void *tagset) {

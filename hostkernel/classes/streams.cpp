@@ -197,22 +197,12 @@ stream_state *stream_of(void *object) {
 
 status_t make_stream(void *output_data, int32_t kind, std::string_view name, void **stream) {
   *stream = nullptr;
-  session &s = session::current();
   if (name.size() > UINT16_MAX) return vek::status_bad_request;
-  host_arg_item items[7] = {
-      vek::item_text(vek::attr_family, "qel"),
-      vek::item_text(vek::attr_class, "stream"),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_object(vek::attr_output, output_data),
-      vek::item_int(attr_stream_kind, kind),
-      vek::item_pointer(vek::attr_environment, &s.default_environment()),
-      vek::item_text(vek::attr_path, name.data(), static_cast<uint16_t>(name.size())),
-  };
-  int32_t count = name.empty() ? 6 : 7;
-  status_t status = vek::kernel_call_method(s.class_manager(), nullptr, vek::method_create_object,
-                                            count, items);
-  if (!vek::status_failed(status)) *stream = items[2].value.ptr;
-  return status;
+  host_arg_item output = vek::item_object(vek::attr_output, output_data);
+  host_arg_item kind_item = vek::item_int(attr_stream_kind, kind);
+  if (name.empty()) return create_host_object(session::current(), "qel", "stream", {output, kind_item}, stream);
+  host_arg_item path = vek::item_text(vek::attr_path, name.data(), static_cast<uint16_t>(name.size()));
+  return create_host_object(session::current(), "qel", "stream", {output, kind_item, path}, stream);
 }
 
 void define_streams(session &s) {

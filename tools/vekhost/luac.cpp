@@ -11,6 +11,7 @@
 
 #include "frame/dispatch.h"
 #include "host/ids.h"
+#include "hostkernel/classes/host_classes.h"
 #include "hostkernel/files.h"
 #include "hostkernel/loader.h"
 #include "hostkernel/messages.h"
@@ -70,14 +71,9 @@ std::string source_fileref(const std::string &path) {
 /* Compiles through a QEL.LUAC object; the status of its compile method. */
 vek::status_t compile(hk::session &session, const std::string &input_fileref,
                       const std::string &output_fileref, bool strip) {
-  vek::host_arg_item create[4] = {
-      vek::item_text(vek::attr_family, "qel"), vek::item_text(vek::attr_class, "luac"),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_pointer(vek::attr_environment, &session.default_environment())};
-  vek::status_t status = vek::kernel_call_method(session.class_manager(), nullptr,
-                                                 vek::method_create_object, 4, create);
+  void *compiler = nullptr;
+  vek::status_t status = hk::create_host_object(session, "qel", "luac", {}, &compiler);
   if (vek::status_failed(status)) return status;
-  void *compiler = create[2].value.ptr;
   vek::host_arg_item options[3] = {
       vek::item_text(option_input_fileref, input_fileref.data(),
                      static_cast<uint16_t>(input_fileref.size())),

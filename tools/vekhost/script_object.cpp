@@ -7,6 +7,7 @@
 
 #include "frame/dispatch.h"
 #include "host/ids.h"
+#include "hostkernel/classes/host_classes.h"
 #include "hostkernel/names.h"
 
 namespace vekhost {
@@ -34,16 +35,7 @@ script_object::~script_object() {
 }
 
 vek::status_t script_object::create() {
-  vek::host_arg_item items[4] = {
-      vek::item_text(vek::attr_family, "qel"),
-      vek::item_text(vek::attr_class, class_.c_str()),
-      vek::item_object(vek::attr_out, nullptr),
-      vek::item_pointer(vek::attr_environment, &session_.default_environment()),
-  };
-  vek::status_t status = vek::kernel_call_method(session_.class_manager(), nullptr,
-                                                 vek::method_create_object, 4, items);
-  if (!vek::status_failed(status)) object_ = items[2].value.ptr;
-  return status;
+  return hk::create_host_object(session_, "qel", class_, {}, &object_);
 }
 
 vek::status_t script_object::run(const std::string &name,
