@@ -14,9 +14,19 @@ namespace hk {
                                          vek::native_frame_fn callback, void *state) {
   if (callback == nullptr) return;
   void *frames[stack_walk_depth];
-  /* frames[0] is this function. */
   int count = backtrace(frames, stack_walk_depth);
-  int first = 1 + std::max(skip, 0);
+  /* The caller's frame is the one returning to where this function was
+   * called from.  It is usually frames[1], after this function's own, but
+   * a backtrace wrapped by an interposed library (a sanitizer's, say) puts
+   * the wrapper's frame in front. */
+  void *return_address = __builtin_extract_return_addr(__builtin_return_address(0));
+  int caller = 1;
+  for (int i = 0; i < count; ++i)
+    if (frames[i] == return_address) {
+      caller = i;
+      break;
+    }
+  int first = caller + std::max(skip, 0);
   int given = 0;
   for (int i = first; i < count; ++i) {
     if (limit > 0 && given >= limit) break;
