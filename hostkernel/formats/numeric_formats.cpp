@@ -89,7 +89,8 @@ int group_thousands(const char *in, int n, char *out) {
 bool right_align(const char *text, int n, int width, char *out) {
   if (n > width || n < 0) return false;
   std::memset(out, ' ', static_cast<size_t>(width - n));
-  std::memcpy(out + (width - n), text, static_cast<size_t>(n));
+  /* An empty text may come without an address: nothing to copy then. */
+  if (n > 0) std::memcpy(out + (width - n), text, static_cast<size_t>(n));
   return true;
 }
 
