@@ -348,12 +348,13 @@ TEST_F(Formats, InformatApplyReadsANumberWithTheTextsLength) {
 struct argument_block {
   std::vector<uint8_t> bytes;
   std::vector<double> numbers;
+  std::vector<std::string> strings;   /* the texts' own copies: the block outlives its arguments */
   std::vector<vek::host_text_descriptor> texts;
 
   /* kinds: 'n' a number, 'c' a text; bit4 adds 4 to each kind. */
   argument_block(const std::vector<double> &nums, const std::vector<std::string> &strs, const char *kinds,
                  bool bit4 = false)
-      : numbers(nums), texts(strs.size()) {
+      : numbers(nums), strings(strs), texts(strs.size()) {
     size_t n = std::strlen(kinds);
     bytes.assign(vek::function_argument_block_size(n), 0);
     auto *b = reinterpret_cast<vek::function_argument_block *>(bytes.data());
@@ -367,8 +368,8 @@ struct argument_block {
         b->arguments[i].value = &numbers[ni++];
       } else {
         auto &t = texts[ti];
-        t.text = const_cast<char *>(strs[ti].data());
-        t.length = t.capacity = static_cast<uint16_t>(strs[ti].size());
+        t.text = strings[ti].data();
+        t.length = t.capacity = static_cast<uint16_t>(strings[ti].size());
         b->arguments[i].value = &t;
         ++ti;
       }
