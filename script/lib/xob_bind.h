@@ -7,9 +7,10 @@
  * live objects, so the test is the one the object's own records allow: the
  * pointer and its class record and class information are aligned and not
  * null, the class information leads to the class manager this state was
- * given, and the class names have sane lengths.  These reads stay inside
- * records the host hands out; what the test cannot tell is whether an
- * object that looks like this has already been ended.
+ * given, and the class names have sane lengths.  The pointer may lead
+ * anywhere, so these records are read in a way that fails instead of
+ * faulting; what the test cannot tell is whether an object that looks like
+ * this has already been ended.
  */
 #ifndef VEK_SCRIPT_LIB_XOB_BIND_H
 #define VEK_SCRIPT_LIB_XOB_BIND_H

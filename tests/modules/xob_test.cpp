@@ -9,6 +9,8 @@
  * A probe class of the test's own (XOBTEST.PROBE) records the items each
  * call brings and answers named items from a table that the test fills.
  */
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -518,6 +520,18 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
   };
   state_.answers[vek::attr_path] = vek::item_pointer(0, &pool());
   for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+
+  /* Pointers that lead into memory that cannot be read, at once or a record
+   * further on, are refused without reading it. */
+  void *unreadable = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(unreadable, MAP_FAILED);
+  void *leads_to_unreadable[3] = {unreadable, nullptr, nullptr};
+  for (void *pointer : {unreadable, static_cast<void *>(leads_to_unreadable)}) {
+    state_.answers[vek::attr_path] = vek::item_pointer(0, pointer);
+    EXPECT_EQ(eval("return pcall(xob.bind, p:gets('path').path)"),
+              "false \"can't bind a pointer that is not a host object\"");
+  }
+  munmap(unreadable, 4096);
 }
 
 TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
