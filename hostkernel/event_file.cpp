@@ -1,5 +1,8 @@
 #include "hostkernel/event_file.h"
 
+#include <bitset>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -110,9 +113,239 @@ bool read_text(const json::value &v, const char *key, std::string *out, std::str
   return true;
 }
 
+/* The common form of a line, read without building JSON values.  Every
+ * step returns false as soon as the line leaves that form. */
+class simple_line {
+ public:
+  explicit simple_line(std::string_view text) : text_(text) {}
+
+  bool read(output_event *event) {
+    size_t vars = 0, options = 0;
+    bool named = false, styled = false, with_vars = false, with_options = false;
+    space();
+    if (!take('{')) return false;
+    for (;;) {
+      space();
+      std::string_view key;
+      if (!string(&key)) return false;
+      space();
+      if (!take(':')) return false;
+      space();
+      if (key == "event") {
+        if (named || !text(&event->name)) return false;
+        named = true;
+      } else if (key == "vars") {
+        if (with_vars || !settings(&event->vars, &vars, true)) return false;
+        with_vars = true;
+      } else if (key == "options") {
+        if (with_options || !settings(&event->options, &options, false)) return false;
+        with_options = true;
+      } else if (key == "style") {
+        if (styled || !text(&event->style)) return false;
+        styled = true;
+      } else {
+        return false;
+      }
+      space();
+      if (take('}')) break;
+      if (!take(',')) return false;
+    }
+    space();
+    if (pos_ != text_.size() || !named) return false;
+    event->vars.resize(vars);
+    event->options.resize(options);
+    if (!styled) event->style.clear();
+    return true;
+  }
+
+ private:
+  /* A plain value: null, an integer that fits, a finite double, a
+   * boolean, or a string without escapes. */
+  struct plain {
+    enum { null, integer, number, boolean, string } kind = null;
+    int32_t integer_value = 0;
+    double number_value = 0;
+    bool boolean_value = false;
+    std::string_view text;
+  };
+
+  bool at_end() const { return pos_ >= text_.size(); }
+
+  void space() {
+    while (!at_end()) {
+      char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+      ++pos_;
+    }
+  }
+
+  bool take(char c) {
+    if (at_end() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  bool word(std::string_view w) {
+    if (text_.substr(pos_, w.size()) != w) return false;
+    pos_ += w.size();
+    return true;
+  }
+
+  bool digit() const { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+
+  void digits() {
+    while (digit()) ++pos_;
+  }
+
+  /* Printable ASCII only: escapes, control and UTF-8 bytes are left to the
+   * full reader. */
+  bool string(std::string_view *out) {
+    if (!take('"')) return false;
+    size_t start = pos_;
+    for (; !at_end(); ++pos_) {
+      unsigned char c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') {
+        *out = text_.substr(start, pos_ - start);
+        ++pos_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+    }
+    return false;
+  }
+
+  bool text(std::string *out) {
+    std::string_view t;
+    if (!string(&t) || t.empty() || t.size() > event_text_limit) return false;
+    out->assign(t);
+    return true;
+  }
+
+  bool number(plain *out) {
+    size_t start = pos_;
+    bool integral = true;
+    take('-');
+    if (take('0')) {
+      if (digit()) return false;
+    } else if (digit()) {
+      digits();
+    } else {
+      return false;
+    }
+    if (take('.')) {
+      integral = false;
+      if (!digit()) return false;
+      digits();
+    }
+    if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      integral = false;
+      ++pos_;
+      if (!take('+')) take('-');
+      if (!digit()) return false;
+      digits();
+    }
+    const char *first = text_.data() + start;
+    const char *last = text_.data() + pos_;
+    if (integral) {
+      out->kind = plain::integer;
+      auto [end, ec] = std::from_chars(first, last, out->integer_value);
+      return ec == std::errc() && end == last;
+    }
+    out->kind = plain::number;
+    auto [end, ec] = std::from_chars(first, last, out->number_value);
+    return ec == std::errc() && end == last && std::isfinite(out->number_value);
+  }
+
+  bool value(plain *out) {
+    if (at_end()) return false;
+    switch (text_[pos_]) {
+      case '"':
+        out->kind = plain::string;
+        return string(&out->text) && out->text.size() <= event_text_limit;
+      case 't':
+        out->kind = plain::boolean;
+        out->boolean_value = true;
+        return word("true");
+      case 'f':
+        out->kind = plain::boolean;
+        out->boolean_value = false;
+        return word("false");
+      case 'n':
+        out->kind = plain::null;
+        return word("null");
+      default:
+        return number(out);
+    }
+  }
+
+  /* Stores v as setting *used of list, over what a line before left there. */
+  static void store(std::vector<event_setting> *list, size_t *used, int32_t slot,
+                    const plain &v) {
+    if (*used == list->size()) list->emplace_back();
+    event_setting &s = (*list)[(*used)++];
+    s.slot = slot;
+    switch (v.kind) {
+      case plain::integer: s.value = v.integer_value; break;
+      case plain::number: s.value = v.number_value; break;
+      case plain::boolean: s.value = v.boolean_value; break;
+      case plain::string:
+        if (auto *t = std::get_if<std::string>(&s.value)) t->assign(v.text);
+        else s.value.emplace<std::string>(v.text);
+        break;
+      case plain::null: break;
+    }
+  }
+
+  /* The members of "vars" (variables) or "options".  A slot named twice is
+   * left to the full reader, which knows whether the names were the same. */
+  bool settings(std::vector<event_setting> *list, size_t *used, bool variables) {
+    std::bitset<event_variable_count> seen;
+    static_assert(event_option_slots <= event_variable_count);
+    if (!take('{')) return false;
+    space();
+    if (take('}')) return true;
+    for (;;) {
+      space();
+      std::string_view name;
+      if (!string(&name)) return false;
+      int32_t slot;
+      if (variables) {
+        slot = event_variable_index(name);
+        if (slot == event_var_event_name) return false;
+      } else {
+        int32_t id = name_id(name);
+        slot = id > 0 ? event_option_index(static_cast<uint32_t>(id)) : -1;
+      }
+      if (slot < 0 || seen.test(static_cast<size_t>(slot))) return false;
+      seen.set(static_cast<size_t>(slot));
+      space();
+      if (!take(':')) return false;
+      space();
+      plain v;
+      if (!value(&v)) return false;
+      if (v.kind != plain::null) store(list, used, slot, v);
+      space();
+      if (take('}')) return true;
+      if (!take(',')) return false;
+    }
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
 }  // namespace
 
+bool parse_simple_event_line(std::string_view line, output_event *event) {
+  return simple_line(line).read(event);
+}
+
 bool parse_event_line(std::string_view line, output_event *event, std::string *error) {
+  if (parse_simple_event_line(line, event)) return true;
+  return parse_event_line_fully(line, event, error);
+}
+
+bool parse_event_line_fully(std::string_view line, output_event *event, std::string *error) {
   event->clear();
   json::value doc;
   json::parse_error fault;

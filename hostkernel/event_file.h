@@ -31,6 +31,15 @@ constexpr size_t event_text_limit = 65535;
 /* Reads one line into event; false with a message when it is not an event. */
 bool parse_event_line(std::string_view line, output_event *event, std::string *error);
 
+/* The two ways parse_event_line reads a line.  The common form -- one
+ * object of "event", "vars", "options" and "style", each at most once, with
+ * strings free of escapes and only plain values in "vars" and "options" --
+ * is read straight into event, reusing its storage; it returns false for
+ * anything else, leaving event unspecified.  Every other line, and every
+ * bad one, goes through the full JSON reader, which says what is wrong. */
+bool parse_simple_event_line(std::string_view line, output_event *event);
+bool parse_event_line_fully(std::string_view line, output_event *event, std::string *error);
+
 class event_file_reader {
  public:
   /* False with a message when the file cannot be opened. */

@@ -148,6 +148,91 @@ TEST(EventLines, TextsLongerThanAnItemHoldsAreRefused) {
   EXPECT_NE(error.find("longer than 65535 bytes"), std::string::npos) << error;
 }
 
+bool same_settings(const std::vector<hk::event_setting> &a,
+                   const std::vector<hk::event_setting> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].slot != b[i].slot || a[i].value != b[i].value) return false;
+  return true;
+}
+
+bool same_event(const hk::output_event &a, const hk::output_event &b) {
+  return a.name == b.name && a.style == b.style && same_settings(a.vars, b.vars) &&
+         same_settings(a.options, b.options);
+}
+
+/* The lines of the common form are read without the full reader, and every
+ * line, read or refused, comes out as the full reader makes it.  One event
+ * is reused for all of them, as the file reader does. */
+TEST(EventLines, TheShortWayReadsWhatTheFullReaderReads) {
+  const std::pair<const char *, bool> lines[] = {
+      {R"({"event": "row", "vars": {"state": "start", "row": 1, "name": "t1"}})", true},
+      {R"({"event": "data", "vars": {"state": "finish", "row": 2, "name": "t1", "value": "cell 2"}})", true},
+      {R"({"event": "row"})", true},
+      {R"(  {"style":"table","event":"Table","vars":{},"options":{}}  )", true},
+      {R"({"event": "x", "vars": {"colcount": -0, "scale": -2.5e-3, "hidden": true, "label": null}})", true},
+      {R"({"event": "x", "vars": {"row": 2147483647, "colcount": -2147483648, "scale": 1E+2}})", true},
+      {R"({"event": "x", "options": {"background": "#fff", "opacity": 1.0, "just": false}})", true},
+      {R"({"event": "x", "vars": {"value": "a long text that does not fit in a small string"}})", true},
+      {R"({"event": "x", "vars": {"value": 7}, "style": "s"})", true},
+      {"{\"event\":\t\"x\",\r\n\"vars\": {\"row\" : 3 } }", true},
+      /* Left to the full reader. */
+      {R"({"event": "x", "vars": {"value": "a\"b"}})", false},
+      {R"({"event": "x", "vars": {"value": "\u00e9"}})", false},
+      {"{\"event\": \"x\", \"vars\": {\"value\": \"\xc3\xa9\"}}", false},
+      {"{\"event\": \"x\", \"vars\": {\"value\": \"\xc3\"}}", false},
+      {"{\"event\": \"x\", \"vars\": {\"value\": \"a\tb\"}}", false},
+      {R"({"ev\u0065nt": "x"})", false},
+      {R"({"event": "x", "vars": {"row": 1, "row": 2}})", false},
+      {R"({"event": "x", "vars": {"row": null, "row": 2}})", false},
+      {R"({"event": "x", "event": "y"})", false},
+      {R"({"event": "x", "vars": {}, "vars": {}})", false},
+      {R"({"event": "x", "options": {"background": "a", "BACKGROUND": "b"}})", false},
+      {R"({"event": "x", "options": {"Background": "a"}})", true},
+      {R"({"event": "x", "vars": {"row": 2147483648}})", false},
+      {R"({"event": "x", "vars": {"row": 012}})", false},
+      {R"({"event": "x", "vars": {"row": 1.}})", false},
+      {R"({"event": "x", "vars": {"row": -}})", false},
+      {R"({"event": "x", "vars": {"scale": 1e999}})", false},
+      {R"({"event": "x", "vars": {"hidden": tru}})", false},
+      {R"({"event": "x", "vars": {"hidden": truex}})", false},
+      {R"({"event": "x", "vars": {"value": [1]}})", false},
+      {R"({"event": "x", "vars": {"value": {"a": 1}}})", false},
+      {R"({"event": "x", "vars": {"colour": 1}})", false},
+      {R"({"event": "x", "vars": {"event_name": "y"}})", false},
+      {R"({"event": "x", "options": {"state": 1}})", false},
+      {R"({"event": "x", "vars": []})", false},
+      {R"({"event": "x", "vars": {"row": 1,}})", false},
+      {R"({"event": "x",})", false},
+      {R"({"event": "x"} x)", false},
+      {R"({"event": "x")", false},
+      {R"({"event": ""})", false},
+      {R"({"event": 3})", false},
+      {R"({"vars": {"row": 1}})", false},
+      {R"({"event": "x", "style": ""})", false},
+      {R"({"event": "x", "styles": "a"})", false},
+      {R"({})", false},
+      {R"([1])", false},
+      {R"("event")", false},
+  };
+  hk::output_event reused;
+  for (const auto &[line, short_way] : lines) {
+    hk::output_event probe, full;
+    std::string full_error, error = "unchanged";
+    EXPECT_EQ(hk::parse_simple_event_line(line, &probe), short_way) << line;
+    bool full_ok = hk::parse_event_line_fully(line, &full, &full_error);
+    EXPECT_EQ(hk::parse_event_line(line, &reused, &error), full_ok) << line;
+    if (full_ok) {
+      EXPECT_TRUE(same_event(reused, full)) << line;
+      if (short_way) {
+        EXPECT_TRUE(same_event(probe, full)) << line;
+      }
+    } else {
+      EXPECT_EQ(error, full_error) << line;
+    }
+  }
+}
+
 class EventFile : public ::testing::Test {
  protected:
   std::string write(const std::string &text) {
