@@ -7,16 +7,39 @@
 
 namespace hk {
 
-
-
 namespace {
 
+/* The variable names by slot, in an open-addressed table built when the
+ * program is compiled: a little over twice as many places as names, found
+ * by FNV-1a and the next free place. */
+constexpr size_t variable_places = 512;
+static_assert(variable_places >= 2 * event_variable_count);
+
+constexpr uint32_t name_hash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+using variable_table = std::array<int16_t, variable_places>;
+
+constexpr variable_table make_variable_table() {
+  variable_table places{};
+  for (auto &p : places) p = -1;
+  for (int32_t i = 0; i < event_variable_count; ++i) {
+    size_t at = name_hash(event_variable_names[i]) & (variable_places - 1);
+    while (places[at] >= 0) at = (at + 1) & (variable_places - 1);
+    places[at] = static_cast<int16_t>(i);
+  }
+  return places;
+}
+
+constexpr variable_table variable_places_table = make_variable_table();
+
 struct variable_ids {
-  std::unordered_map<std::string_view, int32_t> index;
   std::array<uint16_t, event_variable_count> ids{};
 
   variable_ids() {
-    for (int32_t i = 0; i < event_variable_count; ++i) index.emplace(event_variable_names[i], i);
     /* The ids the tagset writes when it dispatches a trigger. */
     ids[event_var_event_name] = 3164;
     ids[event_var_empty] = 845;
@@ -39,9 +62,10 @@ const variable_ids &variables() {
 }  // namespace
 
 int32_t event_variable_index(std::string_view name) {
-  const auto &index = variables().index;
-  auto it = index.find(name);
-  return it == index.end() ? -1 : it->second;
+  size_t at = name_hash(name) & (variable_places - 1);
+  for (int16_t slot; (slot = variable_places_table[at]) >= 0; at = (at + 1) & (variable_places - 1))
+    if (event_variable_names[slot] == name) return slot;
+  return -1;
 }
 
 int32_t event_option_index(uint32_t id) {
