@@ -230,7 +230,9 @@ TEST_F(tagset_style_test, WithStylePopsExactlyOnceAndReportsWhatFailed) {
     EXPECT_EQ(stack_height(tagset_), height);
     EXPECT_EQ(pushes_.size(), 1u);
     ASSERT_EQ(pops_.size(), c.pops);
-    if (c.pops == 1) EXPECT_EQ(pops_[0].items.at(0).i, 4);
+    if (c.pops == 1) {
+      EXPECT_EQ(pops_[0].items.at(0).i, 4);
+    }
     EXPECT_EQ(statuses_, std::vector<status_t>{c.expected});
     const bool called = seen().find("styled", before.size()) != std::string::npos;
     EXPECT_EQ(called, c.called);
