@@ -1,5 +1,6 @@
 #include "hostkernel/event_file.h"
 
+#include <array>
 #include <bitset>
 #include <charconv>
 #include <cmath>
@@ -201,18 +202,21 @@ class simple_line {
    * full reader. */
   bool string(std::string_view *out) {
     if (!take('"')) return false;
-    size_t start = pos_;
-    for (; !at_end(); ++pos_) {
-      unsigned char c = static_cast<unsigned char>(text_[pos_]);
-      if (c == '"') {
-        *out = text_.substr(start, pos_ - start);
-        ++pos_;
-        return true;
-      }
-      if (c == '\\' || c < 0x20 || c >= 0x80) return false;
-    }
-    return false;
+    size_t start = pos_, size = text_.size();
+    const char *at = text_.data();
+    while (pos_ < size && plain_chars[static_cast<unsigned char>(at[pos_])]) ++pos_;
+    if (pos_ == size || at[pos_] != '"') return false;
+    *out = text_.substr(start, pos_ - start);
+    ++pos_;
+    return true;
   }
+
+  /* The characters a string of the common form holds as they stand. */
+  static constexpr std::array<bool, 256> plain_chars = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+  }();
 
   bool text(std::string *out) {
     std::string_view t;
