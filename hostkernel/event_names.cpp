@@ -21,6 +21,14 @@ constexpr uint32_t name_hash(std::string_view name) {
   return h;
 }
 
+/* Names are short: compared in place rather than through a call. */
+constexpr bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 using variable_table = std::array<int16_t, variable_places>;
 
 constexpr variable_table make_variable_table() {
@@ -64,7 +72,7 @@ const variable_ids &variables() {
 int32_t event_variable_index(std::string_view name) {
   size_t at = name_hash(name) & (variable_places - 1);
   for (int16_t slot; (slot = variable_places_table[at]) >= 0; at = (at + 1) & (variable_places - 1))
-    if (event_variable_names[slot] == name) return slot;
+    if (same_name(event_variable_names[slot], name)) return slot;
   return -1;
 }
 
