@@ -173,12 +173,12 @@ class simple_line {
   bool at_end() const { return pos_ >= text_.size(); }
 
   void space() {
-    while (!at_end()) {
-      char c = text_[pos_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-      ++pos_;
-    }
+    size_t at = pos_, size = text_.size();
+    while (at < size && is_space(text_[at])) ++at;
+    pos_ = at;
   }
+
+  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   bool take(char c) {
     if (at_end() || text_[pos_] != c) return false;
@@ -202,12 +202,12 @@ class simple_line {
    * full reader. */
   bool string(std::string_view *out) {
     if (!take('"')) return false;
-    size_t start = pos_, size = text_.size();
     const char *at = text_.data();
-    while (pos_ < size && plain_chars[static_cast<unsigned char>(at[pos_])]) ++pos_;
-    if (pos_ == size || at[pos_] != '"') return false;
-    *out = text_.substr(start, pos_ - start);
-    ++pos_;
+    size_t start = pos_, end = pos_, size = text_.size();
+    while (end < size && plain_chars[static_cast<unsigned char>(at[end])]) ++end;
+    if (end == size || at[end] != '"') return false;
+    *out = text_.substr(start, end - start);
+    pos_ = end + 1;
     return true;
   }
 
