@@ -19,41 +19,41 @@ bool names_match(const char *want, const char *have, int32_t have_length) {
 
 }  // namespace
 
-void fill_class_definition(class_definition &d, class_request *request, const class_spec &spec,
+void fill_class_definition(class_definition &d, class_request *request, const class_spec &desc,
                            const char *const *module_codes, const char *const *parent_names) {
   std::memset(&d, 0, sizeof d);
-  int32_t others = spec.method_record_count - (spec.has_constructor ? 1 : 0);
+  int32_t others = desc.method_record_count - (desc.has_constructor ? 1 : 0);
   d.request = request;
-  d.methods = spec.methods;
-  d.attributes = spec.attributes;
-  d.module_codes = spec.module_code ? module_codes : nullptr;
+  d.methods = desc.methods;
+  d.attributes = desc.attributes;
+  d.module_codes = desc.module_code ? module_codes : nullptr;
   d.parent_names = parent_names;
-  d.family = spec.family;
-  d.class_name = spec.class_name;
-  d.class_name_length = text_length(spec.class_name);
-  d.family_length = text_length(spec.family);
-  d.module_code_count = spec.module_code ? 1 : 0;
+  d.family = desc.family;
+  d.class_name = desc.class_name;
+  d.class_name_length = text_length(desc.class_name);
+  d.family_length = text_length(desc.family);
+  d.module_code_count = desc.module_code ? 1 : 0;
   d.parent_name_count = 1;
-  d.has_constructor = spec.has_constructor ? 1 : 0;
+  d.has_constructor = desc.has_constructor ? 1 : 0;
   d.method_count = others;
-  d.attribute_count = spec.attribute_count;
+  d.attribute_count = desc.attribute_count;
   d.has_constructor2 = d.has_constructor;
-  d.installed_method_count = others - spec.uninstalled_records;
-  d.attribute_count2 = spec.attribute_count;
-  d.instance_size = spec.instance_size;
-  d.flags = spec.flags | (spec.field_flags ? class_flag_stored_texts : 0u);
+  d.installed_method_count = others - desc.uninstalled_records;
+  d.attribute_count2 = desc.attribute_count;
+  d.instance_size = desc.instance_size;
+  d.flags = desc.flags | (desc.field_flags ? class_flag_stored_texts : 0u);
   d.constant_701 = 701;
   d.constant_64 = 64;
-  d.field_flag_count = spec.field_flag_count;
-  d.field_flags = spec.field_flags;
+  d.field_flag_count = desc.field_flag_count;
+  d.field_flags = desc.field_flags;
 }
 
-status_t register_class(class_request *request, const class_spec &spec) {
+status_t register_class(class_request *request, const class_spec &desc) {
   if (request->existing == nullptr) {
-    const char *module_codes[1] = {spec.module_code};
-    const char *parent_names[1] = {spec.parent_name};
+    const char *module_codes[1] = {desc.module_code};
+    const char *parent_names[1] = {desc.parent_name};
     class_definition definition;
-    fill_class_definition(definition, request, spec, module_codes, parent_names);
+    fill_class_definition(definition, request, desc, module_codes, parent_names);
     status_t status = host_define_class(request, &definition);
     if (status_failed(status)) return status;
   }
@@ -62,8 +62,8 @@ status_t register_class(class_request *request, const class_spec &spec) {
   if (request->registered == 0) request->registered = 1;
   if (request->environment == nullptr) request->environment = session_default_environment();
 
-  for (int32_t i = 0; i < spec.install_count; ++i) {
-    const method_install &m = spec.installs[i];
+  for (int32_t i = 0; i < desc.install_count; ++i) {
+    const method_install &m = desc.installs[i];
     method_fn cell = m.function;
     method_entry *entry = nullptr;
     status_t made = host_make_method_entry(reinterpret_cast<void *>(&cell), &entry, 1,

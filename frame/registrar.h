@@ -44,11 +44,11 @@ struct class_spec {
 };
 
 /* Defines the class when the request names none, then installs its methods. */
-status_t register_class(class_request *request, const class_spec &spec);
+status_t register_class(class_request *request, const class_spec &desc);
 
-/* Fills a zeroed definition from a spec (exposed for tests). */
+/* Fills a zeroed definition from a class description (exposed for tests). */
 void fill_class_definition(class_definition &definition, class_request *request,
-                           const class_spec &spec, const char *const *module_codes,
+                           const class_spec &desc, const char *const *module_codes,
                            const char *const *parent_names);
 
 /* A family and class that a module answers, and the registrar for it. */

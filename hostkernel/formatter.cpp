@@ -98,9 +98,9 @@ struct c_format {
 
 /* Formats one value; most fit the stack buffer, so one snprintf does. */
 template <typename T>
-void append_printf(std::string &out, const c_format &spec, T value) {
+void append_printf(std::string &out, const c_format &form, T value) {
   char small[256];
-  int n = std::snprintf(small, sizeof small, spec.text, value);
+  int n = std::snprintf(small, sizeof small, form.text, value);
   if (n <= 0) return;
   if (static_cast<size_t>(n) < sizeof small) {
     out.append(small, static_cast<size_t>(n));
@@ -108,7 +108,7 @@ void append_printf(std::string &out, const c_format &spec, T value) {
   }
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(n) + 1);
-  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, spec.text, value);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, form.text, value);
   out.resize(at + static_cast<size_t>(n));
 }
 
@@ -183,7 +183,7 @@ void format_number(std::string &out, const item_spec &s, va_list *args) {
  */
 struct floating_format_cache {
   char format[24] = {};
-  c_format spec{};
+  c_format form{};
   bool long_double = false;
 };
 thread_local floating_format_cache last_floating;
@@ -195,7 +195,7 @@ void remember_floating(const char *format, const item_spec &s) {
   if (n >= sizeof last_floating.format) return;
   std::memcpy(last_floating.format, format, n + 1);
   last_floating.long_double = s.length == "L";
-  last_floating.spec = c_spec(s, last_floating.long_double ? "L" : "");
+  last_floating.form = c_spec(s, last_floating.long_double ? "L" : "");
 }
 
 void format_text(std::string &out, item_spec &s, va_list *args) {
@@ -240,8 +240,8 @@ formatted format_host(const char *format, va_list *args) {
   if (format == nullptr) return result;
   std::string &out = result.text;
   if (format[0] == '%' && std::strcmp(format, last_floating.format) == 0) {
-    if (last_floating.long_double) append_printf(out, last_floating.spec, va_arg(*args, long double));
-    else append_printf(out, last_floating.spec, va_arg(*args, double));
+    if (last_floating.long_double) append_printf(out, last_floating.form, va_arg(*args, long double));
+    else append_printf(out, last_floating.form, va_arg(*args, double));
     return result;
   }
   for (const char *p = format; *p; ++p) {
@@ -296,9 +296,9 @@ int32_t format_to_buffer(char *buffer, int32_t capacity, const char *format, va_
     va_list copy;
     va_copy(copy, *args);
     int n = last_floating.long_double
-                ? std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.spec.text,
+                ? std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.form.text,
                                 va_arg(copy, long double))
-                : std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.spec.text,
+                : std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.form.text,
                                 va_arg(copy, double));
     va_end(copy);
     if (n >= 0 && n < capacity) return n;

@@ -22,10 +22,10 @@ bool number(std::string_view digits, int *value) {
 
 }  // namespace
 
-bool parse_spec(std::string_view text, format_spec *spec) {
+bool parse_spec(std::string_view text, format_spec *parsed) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  *spec = format_spec{};
+  *parsed = format_spec{};
   if (text.empty()) return true;
 
   size_t i = 0;
@@ -44,9 +44,9 @@ bool parse_spec(std::string_view text, format_spec *spec) {
     if (!digit(c)) return false;
   if (name_end > vek::format_name_field_size) return false;
 
-  spec->name.assign(text.substr(0, name_end));
-  if (!width.empty() && !number(width, &spec->width)) return false;
-  if (!decimals.empty() && !number(decimals, &spec->decimals)) return false;
+  parsed->name.assign(text.substr(0, name_end));
+  if (!width.empty() && !number(width, &parsed->width)) return false;
+  if (!decimals.empty() && !number(decimals, &parsed->decimals)) return false;
   return true;
 }
 

@@ -2,8 +2,8 @@
  * Format specifications: [$]NAME[w].[d], for example COMMA10.2, $UPCASE8.,
  * DATE9., 8.2 or BEST.  The name is the longest run of letters, digits and
  * '_' (after an optional '$') without its trailing digits, which are the
- * width; the period is required unless the specification is empty; the
- * decimals follow it.  Blanks around the specification do not matter.
+ * width; the period is required unless the format text is empty; the
+ * decimals follow it.  Blanks around the format text do not matter.
  */
 #ifndef VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
 #define VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
@@ -20,7 +20,7 @@ struct format_spec {
 };
 
 /* False when text is no format specification. */
-bool parse_spec(std::string_view text, format_spec *spec);
+bool parse_spec(std::string_view text, format_spec *parsed);
 
 }  // namespace hk::formats
 

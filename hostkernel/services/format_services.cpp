@@ -72,12 +72,12 @@ status_t host_format_parse(vek::format_parse_request *request, char *name, int16
       (request->text == nullptr && request->text_length > 0))
     return vek::status_bad_request;
   std::string_view text = counted(request->text, request->text_length);
-  formats::format_spec spec;
-  if (!formats::parse_spec(text, &spec))
+  formats::format_spec parsed;
+  if (!formats::parse_spec(text, &parsed))
     return formats::fail_with(formats::status_bad_spec, {std::string(text)});
-  std::memcpy(name, spec.name.data(), spec.name.size());
-  *width = static_cast<int16_t>(spec.width);
-  *decimals = static_cast<int16_t>(spec.decimals);
+  std::memcpy(name, parsed.name.data(), parsed.name.size());
+  *width = static_cast<int16_t>(parsed.width);
+  *decimals = static_cast<int16_t>(parsed.decimals);
   return vek::status_ok;
 }
 HK_SERVICE(host_format_parse);

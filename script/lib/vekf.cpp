@@ -1,5 +1,5 @@
 /*
- * The library vekf: newformat and newinformat parse a specification, look
+ * The library vekf: newformat and newinformat parse a format text, look
  * the format or informat up once and settle its width and decimals against
  * the host's limits; newfunction looks a host function up.  Each returns a
  * closure (vekf_closures.cpp, vekf_function.cpp) over what it found.
@@ -20,7 +20,7 @@ namespace {
 
 constexpr status_t status_function_refused = status_code(0x801222B3u);
 
-/* The specification, a period when it needs one, and a NUL. */
+/* The format text, a period when it needs one, and a NUL. */
 constexpr size_t work_area_size = 45;
 
 /* What the first insert of a refused function's message says it is. */
@@ -36,17 +36,17 @@ struct settled_format {
 /* Steps shared by newformat and newinformat: parse, look up, settle. */
 settled_format look_up_spec(lua_State *L, int32_t kind) {
   size_t length = 0;
-  const char *spec = luaL_checklstring(L, 1, &length);
+  const char *format_name = luaL_checklstring(L, 1, &length);
   void *env = state_environment(L);
 
-  /* A specification that does not fit the work area is refused, not cut. */
+  /* A format text that does not fit the work area is refused, not cut. */
   if (length >= work_area_size) luaL_argerror(L, 1, "format specification is too long");
   const bool add_period =
-      length > 0 && kernel_scan_byte(spec, static_cast<int32_t>(length), '.') <= 0;
+      length > 0 && kernel_scan_byte(format_name, static_cast<int32_t>(length), '.') <= 0;
   const size_t used = length + (add_period ? 1 : 0);
   if (used + 1 > work_area_size) luaL_argerror(L, 1, "format specification is too long");
   char work[work_area_size];
-  std::memcpy(work, spec, length);
+  std::memcpy(work, format_name, length);
   if (add_period) work[length] = '.';
   work[used] = '\0';
 
@@ -90,11 +90,11 @@ int vekf_newformat(lua_State *L) {
 int vekf_newinformat(lua_State *L) {
   settled_format f = look_up_spec(L, format_kind_informat);
   size_t length = 0;
-  const char *spec = lua_tolstring(L, 1, &length);
+  const char *format_name = lua_tolstring(L, 1, &length);
   push_handle(L, f.handle);
   lua_pushinteger(L, static_cast<lua_Integer>(f.width));
   lua_pushinteger(L, static_cast<lua_Integer>(f.decimals));
-  lua_pushboolean(L, !(length > 0 && spec[0] == '$'));
+  lua_pushboolean(L, !(length > 0 && format_name[0] == '$'));
   lua_pushcclosure(L, vekf_informat_closure, 4);
   return 1;
 }

@@ -60,7 +60,7 @@ struct test_classes {
       {4001, tagged<'C'>, install_kind_method},
   };
 
-  static class_spec spec(const char *klass, const char *parent, const method_install *m,
+  static class_spec desc(const char *klass, const char *parent, const method_install *m,
                          int32_t n, int32_t size) {
     class_spec s{};
     s.family = "TEST";
@@ -103,7 +103,7 @@ class ClassChain : public ::testing::Test {
   void define(const char *klass, const char *parent, const method_install *m, int32_t n,
               int32_t size) {
     class_request r = make_request("TEST", klass);
-    ASSERT_EQ(register_class(&r, test_classes::spec(klass, parent, m, n, size)), status_ok);
+    ASSERT_EQ(register_class(&r, test_classes::desc(klass, parent, m, n, size)), status_ok);
     records.push_back(r.existing);
   }
 
@@ -187,7 +187,7 @@ TEST_F(ClassChain, ASecondRequestInstallsWithoutDefiningAgain) {
   class_request r = make_request("TEST", "CHILD");
   r.existing = records[2];
   static constexpr method_install replacement[] = {{10, tagged<'R'>, install_kind_method}};
-  ASSERT_EQ(register_class(&r, test_classes::spec("CHILD", "TEST.PARENT", replacement, 1, 16)),
+  ASSERT_EQ(register_class(&r, test_classes::desc("CHILD", "TEST.PARENT", replacement, 1, 16)),
             status_ok);
   EXPECT_EQ(ms.session().objects().classes().size(), classes);
   EXPECT_EQ(r.registered, 1u);
@@ -234,7 +234,7 @@ TEST(ClassRequest, AFailingDefinitionInstallsNothing) {
   static constexpr method_install methods[] = {{10, tagged<'X'>, install_kind_method}};
   class_request r = make_request("TEST", "ORPHAN");
   /* The parent does not exist: the host refuses the definition. */
-  class_spec s = test_classes::spec("ORPHAN", "NO.SUCHPARENT", methods, 1, 0);
+  class_spec s = test_classes::desc("ORPHAN", "NO.SUCHPARENT", methods, 1, 0);
   EXPECT_TRUE(status_failed(register_class(&r, s)));
   EXPECT_EQ(r.existing, nullptr);
   EXPECT_EQ(ms.session().objects().find("TEST", "ORPHAN"), nullptr);
@@ -247,7 +247,7 @@ TEST(ClassRequest, AnEntryThatCannotBeMadeIsNotInstalled) {
                                                {10, nullptr, install_kind_method},
                                                {11, tagged<'Y'>, install_kind_method}};
   class_request r = make_request("TEST", "PARTIAL");
-  ASSERT_EQ(register_class(&r, test_classes::spec("PARTIAL", "BASE.OBJECT", methods, 3, 4)),
+  ASSERT_EQ(register_class(&r, test_classes::desc("PARTIAL", "BASE.OBJECT", methods, 3, 4)),
             status_ok);
   hk::host_class *c = ms.session().objects().find("TEST", "PARTIAL");
   ASSERT_NE(c, nullptr);
@@ -260,7 +260,7 @@ TEST(ClassDefinition, IsFilledAsTheHostExpects) {
   static const class_member_record attributes[] = {
       {138, 40, member_flag_stored_text, -1, 0, 20, 0, 0, {}}};
   static const field_flag_record fields[] = {{0x800, 40}};
-  class_spec s = test_classes::spec("LUA", "BASE.OBJECT", methods, 1, 160);
+  class_spec s = test_classes::desc("LUA", "BASE.OBJECT", methods, 1, 160);
   s.family = "QEL";
   s.flags = 0x1;
   s.attributes = attributes;
@@ -303,7 +303,7 @@ TEST(StoredAttributes, TextsAndObjectsAreAnsweredFromTheInstanceData) {
       {443, 24, member_flag_stored, -1, 0, 12, 0, 0, {}},
   };
   static const field_flag_record fields[] = {{0x800, 8}};
-  class_spec s = test_classes::spec("STORED", "BASE.OBJECT", methods, 1, 32);
+  class_spec s = test_classes::desc("STORED", "BASE.OBJECT", methods, 1, 32);
   s.attributes = attributes;
   s.attribute_count = 2;
   s.field_flags = fields;

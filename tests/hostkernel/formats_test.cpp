@@ -104,7 +104,7 @@ class Formats : public ::testing::Test {
 
 TEST_F(Formats, SpecificationsGiveNameWidthAndDecimals) {
   struct row {
-    const char *spec;
+    const char *text;
     bool valid;
     const char *name;
     int width, decimals;
@@ -123,19 +123,19 @@ TEST_F(Formats, SpecificationsGiveNameWidthAndDecimals) {
     std::memset(name, ' ', sizeof name);
     int16_t width = 99, decimals = 99;
     vek::format_parse_request request{};
-    request.text = r.spec;
-    request.text_length = static_cast<uint16_t>(std::strlen(r.spec));
+    request.text = r.text;
+    request.text_length = static_cast<uint16_t>(std::strlen(r.text));
     vek::status_t s = host_format_parse(&request, name, &width, &decimals);
     if (!r.valid) {
-      EXPECT_EQ(s, hk::formats::status_bad_spec) << r.spec;
-      EXPECT_EQ(status_text(s), "ERROR: The format specification " + std::string(r.spec) + " is not valid.");
+      EXPECT_EQ(s, hk::formats::status_bad_spec) << r.text;
+      EXPECT_EQ(status_text(s), "ERROR: The format specification " + std::string(r.text) + " is not valid.");
       continue;
     }
-    ASSERT_EQ(s, vek::status_ok) << r.spec;
+    ASSERT_EQ(s, vek::status_ok) << r.text;
     std::string padded = std::string(r.name) + std::string(32 - std::strlen(r.name), ' ');
-    EXPECT_EQ(std::string(name, 32), padded) << r.spec;
-    EXPECT_EQ(width, r.width) << r.spec;
-    EXPECT_EQ(decimals, r.decimals) << r.spec;
+    EXPECT_EQ(std::string(name, 32), padded) << r.text;
+    EXPECT_EQ(width, r.width) << r.text;
+    EXPECT_EQ(decimals, r.decimals) << r.text;
   }
 }
 

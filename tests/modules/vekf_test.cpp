@@ -40,7 +40,7 @@ TEST_F(vekf_test, FormatsApplyWidthsAndDecimals) {
       {"return vekf.newformat('comma')(1234)", "\"1,234\""},
       {"return vekf.newformat('8.2')(3.14159)", "\"3.14\""},
       {"return vekf.newformat(8.2)(3.14159)", "\"3.14\""},
-      /* The empty specification is the plain w.d with its defaults. */
+      /* The empty format text is the plain w.d with its defaults. */
       {"return vekf.newformat('')(12.7)", "\"13\""},
       {"return vekf.newformat('BEST.')(1/3)", "\"0.3333333333\""},
       {"return vekf.newformat('DOLLAR12.2')(-1234.5)", "\"-$1,234.50\""},
