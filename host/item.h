@@ -86,82 +86,74 @@ static_assert(offsetof(host_arg_item, value.counted.boolean) == 12);
 static_assert(offsetof(host_arg_item, pointer) == 16);
 
 /* Small builders for items a module hands to the host. */
-inline host_arg_item item_text(uint16_t id, const char *text, uint16_t length) {
+
+/* An item with an id and a type, everything else zero. */
+inline host_arg_item item_of(uint16_t id, uint16_t type) {
   host_arg_item it{};
   it.id = id;
-  it.type = item_type_text;
-  it.value.counted.length = length;
-  it.pointer = const_cast<char *>(text);
+  it.type = type;
   return it;
+}
+
+/* A counted item: a text (type 20) or a list (type 28). */
+inline host_arg_item item_counted(uint16_t id, uint16_t type, void *pointer, uint16_t count) {
+  host_arg_item it = item_of(id, type);
+  it.value.counted.length = count;
+  it.pointer = pointer;
+  return it;
+}
+
+inline host_arg_item item_text(uint16_t id, const char *text, uint16_t length) {
+  return item_counted(id, item_type_text, const_cast<char *>(text), length);
 }
 
 inline host_arg_item item_text(uint16_t id, const char *text) {
   return item_text(id, text, static_cast<uint16_t>(std::strlen(text)));
 }
 
-inline host_arg_item item_object(uint16_t id, void *object) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_object;
-  it.value.ptr = object;
-  return it;
+inline host_arg_item item_list(uint16_t id, host_arg_item *items, uint16_t count) {
+  return item_counted(id, item_type_list, items, count);
 }
 
-inline host_arg_item item_pointer(uint16_t id, void *p) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_pointer;
+/* An item whose value is a pointer: an object (12), a pointer (17) or a
+ * value by reference (7). */
+inline host_arg_item item_address(uint16_t id, uint16_t type, void *p) {
+  host_arg_item it = item_of(id, type);
   it.value.ptr = p;
   return it;
 }
 
+inline host_arg_item item_object(uint16_t id, void *object) {
+  return item_address(id, item_type_object, object);
+}
+
+inline host_arg_item item_pointer(uint16_t id, void *p) {
+  return item_address(id, item_type_pointer, p);
+}
+
+inline host_arg_item item_u64_ref(uint16_t id, void *p) {
+  return item_address(id, item_type_u64_ref, p);
+}
+
 inline host_arg_item item_int(uint16_t id, int32_t v) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_int;
+  host_arg_item it = item_of(id, item_type_int);
   it.value.i = v;
   return it;
 }
 
 inline host_arg_item item_double(uint16_t id, double v) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_double;
+  host_arg_item it = item_of(id, item_type_double);
   it.value.d = v;
   return it;
 }
 
 inline host_arg_item item_boolean(uint16_t id, bool v) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_boolean;
+  host_arg_item it = item_of(id, item_type_boolean);
   it.value.counted.boolean = v ? 1u : 0u;
   return it;
 }
 
-inline host_arg_item item_list(uint16_t id, host_arg_item *items, uint16_t count) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_list;
-  it.value.counted.length = count;
-  it.pointer = items;
-  return it;
-}
-
-inline host_arg_item item_u64_ref(uint16_t id, void *p) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_u64_ref;
-  it.value.ptr = p;
-  return it;
-}
-
-inline host_arg_item item_query(uint16_t id) {
-  host_arg_item it{};
-  it.id = id;
-  it.type = item_type_query;
-  return it;
-}
+inline host_arg_item item_query(uint16_t id) { return item_of(id, item_type_query); }
 
 }  // namespace vek
 

@@ -77,9 +77,7 @@ status_t pop_style(tagset_object *ts, int32_t scope) {
 
 /* The current option list of the event output object (null when it has none). */
 status_t current_options(tagset_object *ts, host_arg_item **options) {
-  host_arg_item query{};
-  query.id = attr_event_options;
-  query.type = item_type_u64_ref;
+  host_arg_item query = item_of(attr_event_options, item_type_u64_ref);
   status_t status = object_call_fixed(ts->event_output_object, method_get_attributes, 1, &query);
   *options = status_failed(status) ? nullptr : static_cast<host_arg_item *>(query.value.ptr);
   return status;

@@ -271,17 +271,10 @@ class Columns : public Streams {
     EXPECT_EQ(vek::object_call_fixed(oda, vek::method_get_attributes, 1, &q), vek::status_ok);
     return q.value.ptr;
   }
-  /* An item the method fills with a host string. */
-  static host_arg_item asked(uint16_t id) {
-    host_arg_item item{};
-    item.id = id;
-    item.type = vek::item_type_host_string;
-    return item;
-  }
   vek::status_t ask(const char *name) {
     return call(column_object(), hk::method_column_info,
-                {vek::item_text(vek::attr_name, name), asked(vek::attr_description),
-                 asked(hk::attr_column_format), vek::item_int(hk::attr_column_type, -1),
+                {vek::item_text(vek::attr_name, name), vek::item_of(vek::attr_description, vek::item_type_host_string),
+                 vek::item_of(hk::attr_column_format, vek::item_type_host_string), vek::item_int(hk::attr_column_type, -1),
                  vek::item_int(hk::attr_column_number, -1), vek::item_int(hk::attr_column_length, -1)});
   }
 };

@@ -70,9 +70,11 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
   return exit_ok;
 }
 
-/* Reads the whole event file once, so that a bad line stops the run
- * before anything is dispatched. */
-int check_events(const std::string &path) {
+/* Reads every event of the file, handing each to on_event with its line
+ * number.  A file that cannot be read or a bad line is reported and gives
+ * exit_usage. */
+template <typename Fn>
+int for_each_event(const std::string &path, Fn &&on_event) {
   hk::event_file_reader reader;
   std::string error;
   if (!reader.open(path, &error)) {
@@ -88,7 +90,14 @@ int check_events(const std::string &path) {
                    static_cast<long long>(reader.line()), error.c_str());
       return exit_usage;
     }
+    on_event(event, reader.line());
   }
+}
+
+/* Reads the whole event file once, so that a bad line stops the run
+ * before anything is dispatched. */
+int check_events(const std::string &path) {
+  return for_each_event(path, [](const hk::output_event &, int64_t) {});
 }
 
 int prepare_out_dir(const std::string &dir, const command &self) {
@@ -106,27 +115,12 @@ void log_failure(hk::session &session, vek::status_t status, const std::string &
 }
 
 int dispatch_all(hk::session &session, hk::event_driver &driver, const std::string &path) {
-  hk::event_file_reader reader;
-  std::string error;
-  if (!reader.open(path, &error)) {
-    std::fprintf(stderr, "vekhost tagset: %s\n", error.c_str());
-    return exit_usage;
-  }
-  hk::output_event event;
-  for (;;) {
-    hk::event_file_reader::result r = reader.next(&event, &error);
-    if (r == hk::event_file_reader::end_of_file) return exit_ok;
-    if (r == hk::event_file_reader::bad_line) {
-      std::fprintf(stderr, "vekhost tagset: %s:%lld: %s\n", path.c_str(),
-                   static_cast<long long>(reader.line()), error.c_str());
-      return exit_usage;
-    }
+  return for_each_event(path, [&](const hk::output_event &event, int64_t line) {
     vek::status_t status = driver.dispatch(event);
     if (vek::status_failed(status))
-      log_failure(session, status,
-                  " (event " + event.name + ", line " + std::to_string(reader.line()) + ")");
+      log_failure(session, status, " (event " + event.name + ", line " + std::to_string(line) + ")");
     session.inserts().clear();
-  }
+  });
 }
 
 }  // namespace
