@@ -12,6 +12,11 @@ namespace {
 
 int32_t text_length(const char *text) { return static_cast<int32_t>(std::strlen(text)); }
 
+template <typename T>
+int32_t count_of(std::span<const T> table) {
+  return static_cast<int32_t>(table.size());
+}
+
 bool names_match(const char *want, const char *have, int32_t have_length) {
   int32_t want_length = text_length(want);
   return want_length == have_length && kernel_name_equal(want, want_length, have, have_length);
@@ -22,10 +27,10 @@ bool names_match(const char *want, const char *have, int32_t have_length) {
 void fill_class_definition(class_definition &d, class_request *request, const class_spec &desc,
                            const char *const *module_codes, const char *const *parent_names) {
   std::memset(&d, 0, sizeof d);
-  int32_t others = desc.method_record_count - (desc.has_constructor ? 1 : 0);
+  int32_t others = count_of(desc.methods) - (desc.has_constructor ? 1 : 0);
   d.request = request;
-  d.methods = desc.methods;
-  d.attributes = desc.attributes;
+  d.methods = desc.methods.data();
+  d.attributes = desc.attributes.empty() ? nullptr : desc.attributes.data();
   d.module_codes = desc.module_code ? module_codes : nullptr;
   d.parent_names = parent_names;
   d.family = desc.family;
@@ -36,16 +41,16 @@ void fill_class_definition(class_definition &d, class_request *request, const cl
   d.parent_name_count = 1;
   d.has_constructor = desc.has_constructor ? 1 : 0;
   d.method_count = others;
-  d.attribute_count = desc.attribute_count;
+  d.attribute_count = count_of(desc.attributes);
   d.has_constructor2 = d.has_constructor;
   d.installed_method_count = others - desc.uninstalled_records;
-  d.attribute_count2 = desc.attribute_count;
+  d.attribute_count2 = d.attribute_count;
   d.instance_size = desc.instance_size;
-  d.flags = desc.flags | (desc.field_flags ? class_flag_stored_texts : 0u);
+  d.flags = desc.flags | (desc.field_flags.empty() ? 0u : class_flag_stored_texts);
   d.constant_701 = 701;
   d.constant_64 = 64;
-  d.field_flag_count = desc.field_flag_count;
-  d.field_flags = desc.field_flags;
+  d.field_flag_count = count_of(desc.field_flags);
+  d.field_flags = desc.field_flags.empty() ? nullptr : desc.field_flags.data();
 }
 
 status_t register_class(class_request *request, const class_spec &desc) {
@@ -62,8 +67,7 @@ status_t register_class(class_request *request, const class_spec &desc) {
   if (request->registered == 0) request->registered = 1;
   if (request->environment == nullptr) request->environment = session_default_environment();
 
-  for (int32_t i = 0; i < desc.install_count; ++i) {
-    const method_install &m = desc.installs[i];
+  for (const method_install &m : desc.installs) {
     method_fn cell = m.function;
     method_entry *entry = nullptr;
     status_t made = host_make_method_entry(reinterpret_cast<void *>(&cell), &entry, 1,

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "host/object.h"
 
@@ -31,16 +32,12 @@ struct class_spec {
   const char *parent_name;                  /* "BASE.OBJECT" */
   int32_t instance_size;
   uint32_t flags;
-  const class_member_record *methods;       /* constructor first when has_constructor */
-  int32_t method_record_count;              /* all records of the method table */
+  std::span<const class_member_record> methods;     /* constructor first when has_constructor */
   bool has_constructor;
-  int32_t uninstalled_records;              /* table records the module does not install */
-  const class_member_record *attributes;    /* or 0 */
-  int32_t attribute_count;
-  const field_flag_record *field_flags;     /* or 0 */
-  int32_t field_flag_count;
-  const method_install *installs;
-  int32_t install_count;
+  int32_t uninstalled_records;                      /* table records the module does not install */
+  std::span<const class_member_record> attributes{};  /* may be empty */
+  std::span<const field_flag_record> field_flags{};   /* may be empty */
+  std::span<const method_install> installs;         /* in install order */
 };
 
 /* Defines the class when the request names none, then installs its methods. */

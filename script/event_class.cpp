@@ -60,15 +60,11 @@ constexpr class_spec script_event = {
     .instance_size = sizeof(event_object),
     .flags = class_flag_stored_texts,
     .methods = method_records,
-    .method_record_count = static_cast<int32_t>(std::size(method_records)),
     .has_constructor = true,
     .uninstalled_records = 0,
     .attributes = attribute_records,
-    .attribute_count = static_cast<int32_t>(std::size(attribute_records)),
     .field_flags = field_flags,
-    .field_flag_count = static_cast<int32_t>(std::size(field_flags)),
     .installs = installs,
-    .install_count = static_cast<int32_t>(std::size(installs)),
 };
 
 event_object *event_of(void *object, const method_binding *binding) {

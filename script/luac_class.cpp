@@ -37,15 +37,9 @@ constexpr class_spec qel_luac = {
     .instance_size = sizeof(luac_object),
     .flags = 0,
     .methods = method_records,
-    .method_record_count = static_cast<int32_t>(std::size(method_records)),
     .has_constructor = true,
     .uninstalled_records = 0,
-    .attributes = nullptr,
-    .attribute_count = 0,
-    .field_flags = nullptr,
-    .field_flag_count = 0,
     .installs = installs,
-    .install_count = static_cast<int32_t>(std::size(installs)),
 };
 
 }  // namespace

@@ -50,15 +50,11 @@ constexpr class_spec qel_lua = {
     .instance_size = sizeof(script_object),
     .flags = class_flag_continues_parent,
     .methods = method_records,
-    .method_record_count = static_cast<int32_t>(std::size(method_records)),
     .has_constructor = true,
     .uninstalled_records = 0,
     .attributes = attribute_records,
-    .attribute_count = static_cast<int32_t>(std::size(attribute_records)),
     .field_flags = field_flags,
-    .field_flag_count = static_cast<int32_t>(std::size(field_flags)),
     .installs = installs,
-    .install_count = static_cast<int32_t>(std::size(installs)),
 };
 
 }  // namespace

@@ -73,15 +73,10 @@ constexpr class_spec qel_luatagset = {
     .instance_size = sizeof(tagset_object),
     .flags = class_flag_continues_parent,
     .methods = method_records,
-    .method_record_count = static_cast<int32_t>(std::size(method_records)),
     .has_constructor = true,
     .uninstalled_records = 0,
     .attributes = attribute_records,
-    .attribute_count = static_cast<int32_t>(std::size(attribute_records)),
-    .field_flags = nullptr,
-    .field_flag_count = 0,
     .installs = installs,
-    .install_count = static_cast<int32_t>(std::size(installs)),
 };
 
 static_assert(std::size(method_records) == 18);

@@ -69,10 +69,8 @@ struct test_classes {
     s.parent_name = parent;
     s.instance_size = size;
     s.methods = member_table;
-    s.method_record_count = 3;
     s.has_constructor = true;
-    s.installs = m;
-    s.install_count = n;
+    s.installs = std::span<const method_install>(m, static_cast<size_t>(n));
     return s;
   }
 };
@@ -264,9 +262,7 @@ TEST(ClassDefinition, IsFilledAsTheHostExpects) {
   s.family = "QEL";
   s.flags = 0x1;
   s.attributes = attributes;
-  s.attribute_count = 1;
   s.field_flags = fields;
-  s.field_flag_count = 1;
   class_request r{};
   const char *codes[1] = {"VEKRUN  "};
   const char *parents[1] = {"BASE.OBJECT"};
@@ -305,9 +301,7 @@ TEST(StoredAttributes, TextsAndObjectsAreAnsweredFromTheInstanceData) {
   static const field_flag_record fields[] = {{0x800, 8}};
   class_spec s = test_classes::desc("STORED", "BASE.OBJECT", methods, 1, 32);
   s.attributes = attributes;
-  s.attribute_count = 2;
   s.field_flags = fields;
-  s.field_flag_count = 1;
   class_request r = make_request("TEST", "STORED");
   ASSERT_EQ(register_class(&r, s), status_ok);
 
