@@ -45,6 +45,20 @@ void log::emit(log_record r) {
   records_.push_back(std::move(r));
 }
 
+void log::lines(std::string_view text, int level) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    log_record r;
+    r.text = std::string(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
+    r.level = level;
+    line(std::move(r));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+}
+
 std::string log::text() const {
   std::string all;
   for (const auto &r : records_) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hk {
@@ -34,6 +35,9 @@ class log {
   void line(const std::string &text, int catalogue = 0, int number = 0,
             std::vector<std::string> inserts = {});
   void line(log_record record);
+  /* Writes each line of text as a line of its own at a level; a last new
+   * line only ends the last line. */
+  void lines(std::string_view text, int level);
   /* Writes the sink's buffered output. */
   void flush();
 

@@ -182,18 +182,7 @@ status_t host_log_printf(void *env, const char *format, ...) {
     p.buffer += f.text;
     return vek::status_ok;
   }
-  std::string_view text = f.text;
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  size_t start = 0;
-  for (;;) {
-    size_t nl = text.find('\n', start);
-    log_record r;
-    r.text = std::string(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
-    r.level = f.level;
-    session::current().log().line(std::move(r));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  session::current().log().lines(f.text, f.level);
   return vek::status_ok;
 }
 HK_SERVICE(host_log_printf);

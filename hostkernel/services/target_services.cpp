@@ -21,19 +21,7 @@ vek::status_t write_lines(const char *format, va_list *args) {
   if (format == nullptr) return vek::status_bad_request;
   try {
     formatted f = format_host(format, args);
-    hk::log &log = session::current().log();
-    std::string_view text = f.text;
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    size_t start = 0;
-    for (;;) {
-      size_t nl = text.find('\n', start);
-      log_record r;
-      r.text = std::string(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
-      r.level = f.level;
-      log.line(std::move(r));
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
-    }
+    session::current().log().lines(f.text, f.level);
   } catch (...) {
     return vek::status_out_of_memory;
   }
