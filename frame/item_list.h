@@ -24,6 +24,14 @@ inline const char *item_text_pointer(const host_arg_item &item) {
 }
 inline bool item_boolean(const host_arg_item &item) { return item.value.counted.boolean != 0; }
 
+/* The text of a method's first item when it is a text; null and 0 else. */
+inline void leading_text(const host_arg_item *items, int64_t count, const char **text,
+                         int32_t *length) {
+  bool is_text = count >= 1 && items && item_type_canonical(items[0].type) == item_type_text;
+  *text = is_text ? item_text_pointer(items[0]) : nullptr;
+  *length = is_text ? item_text_length(items[0]) : 0;
+}
+
 /* A forward walk over a list and its continuations. */
 class item_walk {
  public:

@@ -295,10 +295,7 @@ status_t script_load_module(void *object, method_binding *binding, int64_t, int6
     so->open_member = nullptr;
     const char *name = nullptr;
     int32_t length = 0;
-    if (count >= 1 && items && item_type_canonical(items[0].type) == item_type_text) {
-      name = item_text_pointer(items[0]);
-      length = item_text_length(items[0]);
-    }
+    leading_text(items, count, &name, &length);
     if (!script_name_acceptable(name, length)) {
       host_set_message_inserts(1, name ? name : "", name ? length : 0);
       return status_script_not_found;

@@ -180,10 +180,7 @@ status_t run_script(void *object, method_binding *binding, int64_t count, host_a
 
   const char *name = nullptr;
   int32_t length = 0;
-  if (count >= 1 && items && item_type_canonical(items[0].type) == item_type_text) {
-    name = item_text_pointer(items[0]);
-    length = item_text_length(items[0]);
-  }
+  leading_text(items, count, &name, &length);
   if (!script_name_acceptable(name, length)) {
     /* Such a name is never looked up: it would reach outside the places
      * scripts are kept. */
