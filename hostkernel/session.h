@@ -46,6 +46,8 @@ struct session_options {
 class session {
  public:
   explicit session(session_options options = {});
+  /* Ends the modules, then the log's open line, so that nothing written
+   * is lost. */
   ~session();
   session(const session &) = delete;
   session &operator=(const session &) = delete;
