@@ -55,4 +55,34 @@ TEST_F(VekhostLimits, TextWithoutALastNewLineIsWrittenWhenTheSessionEnds) {
   }
 }
 
+TEST_F(VekhostLimits, TracebackSkipsAreClampedAndASkipPastTheStackIsEmpty) {
+  /* Per skip: whether the traceback is empty, and whether its first frame
+   * is vekz.traceback's own. */
+  vektest::run_result r = run_script(
+      "local function row(skip)\n"
+      "  local t = vekz.traceback(skip)\n"
+      "  local own = t:match('^[^\\n]*'):find('vekz_traceback', 1, true) ~= nil\n"
+      "  print(skip, #t == 0 and 'empty' or 'frames', own and 'own' or 'outer')\n"
+      "end\n"
+      "for _, skip in ipairs{-5, -2147483649, 0, 1, 1000000, 2147483645, 2147483646,\n"
+      "                      2147483647, 2^31, 2^32 + 1, 1e300} do row(skip) end\n"
+      "print(#vekz.traceback(-1) == #vekz.traceback(0))\n"
+      "print(#vekz.traceback(0, 2^32 + 1) == #vekz.traceback(0, 0))\n");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "-5 frames own\n"           /* a negative skip skips nothing */
+            "-2147483649 frames own\n"
+            "0 frames own\n"
+            "1 frames outer\n"          /* one frame further out */
+            "1000000 empty outer\n"     /* past the stack, however far */
+            "2147483645 empty outer\n"
+            "2147483646 empty outer\n"
+            "2147483647 empty outer\n"
+            "2147483648 empty outer\n"
+            "4294967297 empty outer\n"  /* not wrapped round to 1 */
+            "1e+300 empty outer\n"
+            "true\n"
+            "true\n");                  /* a limit past 32 bits: no limit */
+}
+
 }  // namespace
