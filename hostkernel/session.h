@@ -136,7 +136,7 @@ class session {
   std::unique_ptr<session_files> files_;
   object_states states_;
   void *item_store_ = nullptr;
-  object_system objects_;
+  object_system objects_{nullptr, &inserts_};
   void *class_manager_ = nullptr;
   std::vector<std::unique_ptr<loaded_module>> modules_;
   session *previous_ = nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/modules/module_fixture.h"
 
@@ -83,6 +84,35 @@ TEST_F(VekhostLimits, TracebackSkipsAreClampedAndASkipPastTheStackIsEmpty) {
             "1e+300 empty outer\n"
             "true\n"
             "true\n");                  /* a limit past 32 bits: no limit */
+}
+
+TEST_F(VekhostLimits, AWordOrAScriptNameTooLongSaysSo) {
+  const std::string word_at_limit(65535, 'w');
+  const std::string word_past(70000, 'w');
+  struct Case {
+    const char *what;
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"explorer word that fits an item", {"explorer", "open " + word_at_limit}, 0,
+       "[open]\n[" + word_at_limit + "]\n"},
+      {"explorer word past an item", {"explorer", "open a " + word_past}, 1,
+       "ERROR: Word 3 of the command is too long: it has 70000 bytes, and at most 65535 fit.\n"},
+      {"quoted explorer word past an item", {"explorer", "open '" + word_past + "' x"}, 1,
+       "ERROR: Word 2 of the command is too long: it has 70000 bytes, and at most 65535 fit.\n"},
+      {"script name of 65535 bytes", {"run", std::string(65535, 's')}, 1,
+       "ERROR: The script name is too long: it has 65535 bytes, and at most 65534 fit.\n"},
+      {"script name past an item", {"run", std::string(65536, 's')}, 1,
+       "ERROR: The script name is too long: it has 65536 bytes, and at most 65534 fit.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vektest::run_result r = vektest::run_vekhost(c.args);
+    EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
 }
 
 }  // namespace
