@@ -287,10 +287,16 @@ TEST_F(vekz_test, DatesAndTimesAreTheHostsOwn) {
 TEST_F(vekz_test, GetmessageReadsACatalogue) {
   ASSERT_EQ(run_script("print(vekz.getmessage(nil, 3))\n"
                        "print(vekz.getmessage(580, 1136))\n"
-                       "print(vekz.getmessage(926, 99999))\n"),
+                       "print(vekz.getmessage(926, 99999))\n"
+                       "print(vekz.getmessage(2^32 + 926, 3))\n"
+                       "print(vekz.getmessage(926, -2^32 + 3))\n"),
             vek::status_ok);
+  /* Numbers past 32 bits stand at the end of the range, never wrap round
+   * to another message. */
   EXPECT_EQ(lines_, (lines{"ERROR: %1", "ERROR: %1",
-                           "nil There is no message 99999 in catalogue 926."}));
+                           "nil There is no message 99999 in catalogue 926.",
+                           "nil There is no message 3 in catalogue 2147483647.",
+                           "nil There is no message -2147483648 in catalogue 926."}));
 }
 
 TEST_F(vekz_test, SessionToUtf8ConvertsTextThatGrowsMoreThanTwice) {
