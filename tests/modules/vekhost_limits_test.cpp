@@ -6,8 +6,6 @@
  */
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,26 +13,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class VekhostLimits : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vekhost-limits-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
   /* Runs code as the script t.lua through vekhost run. */
   vektest::run_result run_script(const std::string &code) {
-    fs::path path = root_ / "t.lua";
-    std::ofstream(path, std::ios::binary) << code;
-    return vektest::run_vekhost({"run", path.string()});
+    return vektest::run_vekhost({"run", folder_.write("t.lua", code).string()});
   }
-  fs::path root_;
+  vektest::temp_folder folder_{"vekhost-limits"};
 };
 
 TEST_F(VekhostLimits, TextWithoutALastNewLineIsWrittenWhenTheSessionEnds) {
