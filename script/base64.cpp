@@ -134,12 +134,11 @@ struct decoder {
         const uint32_t a = group_bits(in), b = group_bits(in + 4), c = group_bits(in + 8),
                        e = group_bits(in + 12);
         if ((a | b | c | e) & flag_not_alphabet) break;
-        unsigned char bytes[12];
-        put_group(a, bytes);
-        put_group(b, bytes + 3);
-        put_group(c, bytes + 6);
-        put_group(e, bytes + 9);
-        std::memcpy(out, bytes, sizeof bytes);
+        /* The four groups' 96 bits, first byte first: 8 bytes, then 4. */
+        const uint64_t head = __builtin_bswap64(uint64_t{a} << 40 | uint64_t{b} << 16 | c >> 8);
+        const uint32_t tail = __builtin_bswap32((c & 0xFF) << 24 | e);
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + 8, &tail, sizeof tail);
         out += 12;
         room -= 12;
         in += 16;
