@@ -182,6 +182,12 @@ void report(const char *direction, double bytes, const contender &cat, const con
 
 int main(int argc, char **argv) {
   options o;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf("usage: base64_bench [--rounds N] [--mib N (1 to 1024) | --bytes N]\n"
+                "Times base64_stream (the project's codec as a filter) against coreutils base64\n"
+                "and cat, encoding and decoding the same cached data to /dev/null.\n");
+    return 0;
+  }
   if (!parse(argc, argv, &o)) {
     std::fprintf(stderr, "usage: base64_bench [--rounds N] [--mib N (1 to 1024) | --bytes N]\n");
     return 2;

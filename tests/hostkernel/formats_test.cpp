@@ -26,6 +26,13 @@ bool is_missing(double v) { return std::bit_cast<uint64_t>(v) == vek::missing_do
 
 double host_date(int y, int m, int d) { return static_cast<double>(hk::host_date_from_civil(y, m, d)); }
 
+struct format_row {
+  const char *name;
+  int width, decimals;
+  double value;
+  const char *expected;
+};
+
 class Formats : public ::testing::Test {
  protected:
   vektest::module_session ms;
@@ -60,6 +67,14 @@ class Formats : public ::testing::Test {
     if (s < 0) return "<failed>";
     EXPECT_EQ(r.capacity, r.output_length);
     return std::string(out, r.capacity);
+  }
+
+  /* Each row's number through its format, width and decimals. */
+  template <size_t N>
+  void expect_formatted(const format_row (&rows)[N]) {
+    for (const format_row &r : rows)
+      EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
+          << r.name << r.width << "." << r.decimals << " of " << r.value;
   }
 
   std::string format_text(const char *name, int width, const std::string &text, uint32_t capacity = 256) {
@@ -194,13 +209,7 @@ TEST_F(Formats, LookupGivesLimitsAndNamesAndRefusesUnknownNames) {
 
 TEST_F(Formats, NumericFormatsFillTheirWidth) {
   const double missing = std::bit_cast<double>(vek::missing_double_bits);
-  struct row {
-    const char *name;
-    int width, decimals;
-    double value;
-    const char *expected;
-  };
-  const row rows[] = {
+  const format_row rows[] = {
       {"", 8, 2, 3.14159, "    3.14"},
       {"", 5, 2, 1234.567, " 1235"},          /* too wide for 2 decimals: BEST */
       {"", 4, 1, -0.01, " 0.0"},              /* no negative zero */
@@ -243,9 +252,7 @@ TEST_F(Formats, NumericFormatsFillTheirWidth) {
       {"MMDDYY", 10, 0, host_date(2024, 12, 25), "12/25/2024"},
       {"DDMMYY", 8, 0, host_date(2024, 12, 25), "25/12/24"},
   };
-  for (const row &r : rows)
-    EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
-        << r.name << r.width << "." << r.decimals << " of " << r.value;
+  expect_formatted(rows);
 }
 
 /* Each numeric format rounds half away from zero on the decimal value a
@@ -253,13 +260,7 @@ TEST_F(Formats, NumericFormatsFillTheirWidth) {
  * of the 15th significant digit for results of arithmetic; at width 1 and
  * at the maximum; and shows asterisks where no form fits. */
 TEST_F(Formats, NumericFormatsRoundTheDecimalShownAndFillEdgeWidths) {
-  struct row {
-    const char *name;
-    int width, decimals;
-    double value;
-    const char *expected;
-  };
-  const row rows[] = {
+  const format_row rows[] = {
       /* w.d: halves away from zero, on the decimal value */
       {"", 8, 0, 2.5, "       3"},
       {"", 8, 0, -2.5, "      -3"},
@@ -344,9 +345,7 @@ TEST_F(Formats, NumericFormatsRoundTheDecimalShownAndFillEdgeWidths) {
       {"HEX", 16, 0, -9223372036854775808.0, "8000000000000000"},
       {"HEX", 8, 0, INFINITY, "********"},
   };
-  for (const row &r : rows)
-    EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
-        << r.name << r.width << "." << r.decimals << " of " << r.value;
+  expect_formatted(rows);
 }
 
 /* Every numeric format at every width it takes, into an output exactly that
@@ -387,13 +386,7 @@ TEST_F(Formats, EveryNumericFormatWritesExactlyItsWidth) {
  * smallest and largest widths, and with seconds rounded as shown. */
 TEST_F(Formats, DateFormatsAtTheEndsOfTheirRange) {
   const double first = host_date(1582, 1, 1), last = host_date(9999, 12, 31);
-  struct row {
-    const char *name;
-    int width, decimals;
-    double value;
-    const char *expected;
-  };
-  const row rows[] = {
+  const format_row rows[] = {
       {"DATE", 9, 0, first, "01JAN1582"},
       {"DATE", 9, 0, first - 1, "*********"},
       {"DATE", 9, 0, last, "31DEC9999"},
@@ -421,9 +414,7 @@ TEST_F(Formats, DateFormatsAtTheEndsOfTheirRange) {
       {"TIME", 20, 19, 3723.5, "             1:02:03"},
       {"TIME", 20, 9, 3723.5, "   1:02:03.500000000"},
   };
-  for (const row &r : rows)
-    EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
-        << r.name << r.width << "." << r.decimals << " of " << r.value;
+  expect_formatted(rows);
 }
 
 TEST_F(Formats, WidthAndDecimalsAreSettledAgainstTheLimits) {
