@@ -732,7 +732,9 @@ TEST_F(Functions, RoundAgreesWithTheFormats) {
     ASSERT_EQ(entry("ROUND")(args.data(), &result), vek::status_ok);
     EXPECT_EQ(result, r.expected) << r.value << " to " << r.unit;
     EXPECT_EQ(format_number("", 8, 2, r.value), r.shown) << r.value;
-    if (r.unit == 0.01) EXPECT_EQ(format_number("", 8, 2, result), r.shown) << r.value;
+    if (r.unit == 0.01) {
+      EXPECT_EQ(format_number("", 8, 2, result), r.shown) << r.value;
+    }
   }
 }
 
