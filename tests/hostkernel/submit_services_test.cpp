@@ -191,7 +191,9 @@ TEST_F(SubmitServices, CodeAHandlerQueuesRunsAfterTheLinesOfTheRunThatShowedIt) 
   std::vector<std::string> seen;
   on_line = [&](void *, const std::string &line) {
     seen.push_back(line);
-    if (line == "%let first = 1;") EXPECT_EQ(queue("%let queued = 1;\nbad;"), vek::status_ok);
+    if (line == "%let first = 1;") {
+      EXPECT_EQ(queue("%let queued = 1;\nbad;"), vek::status_ok);
+    }
     return vek::status_ok;
   };
   ASSERT_EQ(queue("%let first = 1;\n%let second = 1;"), vek::status_ok);
