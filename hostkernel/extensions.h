@@ -23,7 +23,6 @@ struct host_extension {
   size_t holders = 0;            /* instances made by it and not yet released */
 
   explicit host_extension(std::string name);
-  virtual ~host_extension() = default;
   host_extension(const host_extension &) = delete;
   host_extension &operator=(const host_extension &) = delete;
 };

@@ -16,9 +16,6 @@ namespace hk {
 
 namespace {
 
-struct xml_extension : host_extension {
-  xml_extension();
-};
 
 /* The instances of the session, whichever extension made them. */
 struct instance_list {
@@ -41,7 +38,7 @@ const char *known_encoding(void *journal, uint32_t id, const char *what) {
   return name;
 }
 
-void *op_create(xml_extension *extension, const vek::xml_parser_options *options, void *journal,
+void *op_create(host_extension *extension, const vek::xml_parser_options *options, void *journal,
                 char *name_area) {
   if (options == nullptr || options->callbacks == nullptr) return nullptr;
   auto x = std::make_unique<xml_instance>(extension, journal);
@@ -80,13 +77,13 @@ void *op_create(xml_extension *extension, const vek::xml_parser_options *options
   return instances().live.back().get();
 }
 
-xml_extension::xml_extension() : host_extension("jvexml") {
-  slots[vek::xml_ext_create_parser] = reinterpret_cast<void *>(&op_create);
-}
-
 }  // namespace
 
-std::unique_ptr<host_extension> make_xml_extension() { return std::make_unique<xml_extension>(); }
+std::unique_ptr<host_extension> make_xml_extension() {
+  auto extension = std::make_unique<host_extension>("jvexml");
+  extension->slots[vek::xml_ext_create_parser] = reinterpret_cast<void *>(&op_create);
+  return extension;
+}
 
 void release_xml_instance(xml_instance *instance) {
   host_extension *extension = instance->extension;
