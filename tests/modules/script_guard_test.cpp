@@ -1,10 +1,14 @@
 /*
  * Scripts that try to take the host down: a replaced global that the
- * profiler and require follow, and the refusals that name their cause.
+ * profiler and require follow, recursions of the runtime's C code that a
+ * script drives, and the refusals that name their cause.
  */
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/modules/module_fixture.h"
 #include "tests/modules/script_test_fixture.h"
 
 namespace vektest {
@@ -68,6 +72,101 @@ TEST_F(script_guard_test, RequireRaisesWhenTheGlobalNoLongerLeadsToTheObject) {
               "loaded\n"
               "false the global 'vek.lua.obj' does not hold the script object\n");
     end(object);
+  }
+}
+
+/* A folder of its own for scripts that vekhost runs, removed at the end. */
+class guarded_run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vekhost-guard-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+    return (root_ / name).string();
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(guarded_run, RecursionsOfTheRuntimeEndInAnErrorThatSaysWhy) {
+  struct recursion {
+    const char *what;
+    const char *script;   /* prints what pcall gives */
+    const char *said;
+  };
+  const recursion cases[] = {
+      {"a pattern of a million optional items",
+       "print(pcall(string.find, ('a'):rep(1e6), ('a?'):rep(1e6)))", "pattern too complex"},
+      {"the same for match, gmatch, gfind and gsub",
+       "local s, p = ('a'):rep(1e5), ('(a*)'):rep(1e5)\n"
+       "local n = 0\n"
+       "for _, f in ipairs({string.match, string.gmatch, string.gfind, string.gsub}) do\n"
+       "  local ok, e = pcall(f, s, p, f == string.gsub and '' or 1)\n"
+       "  if not ok and e:find('pattern too complex', 1, true) then n = n + 1 end\n"
+       "end\n"
+       "print(n .. ' refused')", "4 refused"},
+      {"a pattern as deep as the bound still matches",
+       "print(('a'):rep(300):find(('a?'):rep(200)))", "1 200\n"},
+      {"source nested in brackets",
+       "print(loadstring(('('):rep(1e5) .. '1' .. (')'):rep(1e5)))", "too many syntax levels"},
+      {"source nested in table constructors",
+       "print(loadstring('return ' .. ('{'):rep(1e5) .. ('}'):rep(1e5)))",
+       "too many syntax levels"},
+      {"a long chain of concatenations in source",
+       "print(loadstring('return 1' .. (' .. 1'):rep(1e5)))", "too many syntax levels"},
+      {"a long chain of unary operators in source",
+       "print(loadstring('return ' .. ('not '):rep(1e5) .. '1'))", "too many syntax levels"},
+      {"nested blocks and functions in source",
+       "print(loadstring(('function f() '):rep(1e4) .. ('end '):rep(1e4)))",
+       "too many syntax levels"},
+      {"a chain of __index tables",
+       "local t = {} for i = 1, 1e5 do t = setmetatable({}, {__index = t}) end\n"
+       "print(pcall(function() return t.x end))", "loop in gettable"},
+      {"a chain of __newindex tables",
+       "local t = {} for i = 1, 1e5 do t = setmetatable({}, {__newindex = t}) end\n"
+       "print(pcall(function() t.x = 1 end))", "loop in settable"},
+      {"an __index function that indexes again",
+       "local mt = {} mt.__index = function(t, k) return setmetatable({}, mt)[k] end\n"
+       "print(pcall(function() return setmetatable({}, mt).x end))", "C stack overflow"},
+      {"a __tostring that converts again",
+       "local mt = {} mt.__tostring = function(t) return tostring(setmetatable({}, mt)) end\n"
+       "print(pcall(tostring, setmetatable({}, mt)))", "C stack overflow"},
+      {"a __concat that concatenates again",
+       "local mt = {} mt.__concat = function(a, b) return setmetatable({}, mt) .. b end\n"
+       "print(pcall(function() return setmetatable({}, mt) .. 'x' end))", "C stack overflow"},
+      {"an __eq that compares again",
+       "local mt = {} mt.__eq = function(a, b) return a == b end\n"
+       "local a, b = setmetatable({}, mt), setmetatable({}, mt)\n"
+       "print(pcall(function() return a == b end))", "C stack overflow"},
+      {"a sort comparator that sorts again",
+       "local function cmp(a, b) table.sort({2, 1, 3}, cmp) return a < b end\n"
+       "print(pcall(table.sort, {3, 2, 1}, cmp))", "C stack overflow"},
+      {"a gsub replacement that substitutes again",
+       "local function f(s) return (s:gsub('.', f)) end print(pcall(f, 'ab'))",
+       "C stack overflow"},
+      {"coroutines resumed inside one another",
+       "local function nest(n)\n"
+       "  local ok, r = coroutine.resume(coroutine.create(nest), n + 1)\n"
+       "  if not ok then error(r, 0) end\n"
+       "end\n"
+       "print(pcall(nest, 1))", "C stack overflow"},
+      {"a Lua function that calls itself without end",
+       "local function f() return 1 + f() end print(pcall(f))", "stack overflow"},
+      {"an error handler that fails",
+       "print(xpcall(function() error('x') end, function(m) error(m) end))",
+       "error in error handling"},
+  };
+  for (const recursion &c : cases) {
+    SCOPED_TRACE(c.what);
+    vektest::run_result r = vektest::run_vekhost({"run", write("deep.lua", c.script)});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 200);
   }
 }
 
