@@ -313,10 +313,13 @@ status_t script_load_module(void *object, method_binding *binding, int64_t, int6
 int host_searcher(lua_State *L) {
   size_t length = 0;
   const char *name = luaL_checklstring(L, 1, &length);
-  if (length > static_cast<size_t>(script_name_limit))
+  if (length > static_cast<size_t>(script_name_limit)) {
+    constexpr size_t shown = 40;
+    lua_pushlstring(L, name, shown);
     return luaL_error(L, "module name '%s...' is too long: %d bytes, at most %d",
-                      lua_pushfstring(L, "%.40s", name), static_cast<int>(length),
+                      lua_tostring(L, -1), static_cast<int>(length),
                       static_cast<int>(script_name_limit));
+  }
   if (!script_name_acceptable(name, static_cast<int64_t>(length)))
     return luaL_error(L,
                       "module name '%s' is not valid: it is empty or holds '/', '\\', '..' "

@@ -3,6 +3,8 @@
  * profiler and require follow, recursions of the runtime's C code that a
  * script drives, and the refusals that name their cause.
  */
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,6 +170,53 @@ TEST_F(guarded_run, RecursionsOfTheRuntimeEndInAnErrorThatSaysWhy) {
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 200);
   }
+}
+
+TEST_F(guarded_run, AScriptFileRunsItselfOrIsRefusedWithTheReason) {
+  write("report.lua", "print('the other script ran')\n");
+  const std::string dotted = write("my.report.lua", "print('my.report ran')\n");
+  const std::string fifo = (root_ / "waiting.lua").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = (root_ / "folder.lua").string();
+  std::filesystem::create_directory(folder);
+  struct refusal {
+    std::vector<std::string> args;
+    std::string said;   /* on standard error, or in the log */
+  };
+  const refusal cases[] = {
+      {{"run", dotted}, "which would run 'report.lua' instead"},
+      {{"run", fifo}, "'" + fifo + "' is not a regular file"},
+      {{"run", folder}, "is a folder, not a script file"},
+      {{"run", "/dev/null.lua"}, "cannot read"},
+      /* A run name whose member is a FIFO: the member is refused, not read. */
+      {{"run", "--scripts", root_.string(), "waiting"}, "it is not a regular file"},
+  };
+  for (const refusal &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    vektest::run_result r = vektest::run_vekhost(c.args);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_NE((r.err + r.out).find(c.said), std::string::npos) << r.err << r.out;
+    EXPECT_EQ(r.out.find("ran"), std::string::npos) << r.out;
+  }
+  vektest::run_result plain = vektest::run_vekhost({"run", (root_ / "report.lua").string()});
+  EXPECT_EQ(plain.exit_status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "the other script ran\n");
+}
+
+TEST_F(guarded_run, AnOverLongNameIsSaidToBeTooLong) {
+  const std::string long_name(65532, 'x');
+  write("asker.lua", "print(pcall(require, ('m'):rep(65532)))\n"
+                     "print(pcall(require, ('m'):rep(70000)))\n");
+  vektest::run_result r = vektest::run_vekhost({"run", (root_ / "asker.lua").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const std::string start = "false module name '" + std::string(40, 'm') + "...' is too long: ";
+  EXPECT_EQ(r.out, start + "65532 bytes, at most 65529\n" + start + "70000 bytes, at most 65529\n");
+
+  vektest::run_result run = vektest::run_vekhost({"run", "--scripts", root_.string(), long_name});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.out.find("is too long: 65532 bytes, at most 65529"), std::string::npos)
+      << run.out.substr(0, 300);
+  EXPECT_EQ(run.out.find("emory"), std::string::npos) << run.out.substr(0, 300);
 }
 
 }  // namespace
