@@ -212,6 +212,14 @@ TEST_F(guarded_run, AnOverLongNameIsSaidToBeTooLong) {
   const std::string start = "false module name '" + std::string(40, 'm') + "...' is too long: ";
   EXPECT_EQ(r.out, start + "65532 bytes, at most 65529\n" + start + "70000 bytes, at most 65529\n");
 
+  /* A name that fits the lookup but not the file system: the host says so. */
+  write("file.lua", "print(pcall(require, ('f'):rep(300)))\n");
+  vektest::run_result file = vektest::run_vekhost({"run", (root_ / "file.lua").string()});
+  EXPECT_EQ(file.exit_status, 0) << file.err;
+  EXPECT_NE(file.out.find(".lua could not be used: File name too long."), std::string::npos)
+      << file.out.substr(0, 300);
+  EXPECT_EQ(file.out.find("outside"), std::string::npos) << file.out.substr(0, 300);
+
   vektest::run_result run = vektest::run_vekhost({"run", "--scripts", root_.string(), long_name});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.out.find("is too long: 65532 bytes, at most 65529"), std::string::npos)
