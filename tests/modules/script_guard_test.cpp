@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,12 +192,22 @@ TEST_F(guarded_run, AScriptFileRunsItselfOrIsRefusedWithTheReason) {
       /* A run name whose member is a FIFO: the member is refused, not read. */
       {{"run", "--scripts", root_.string(), "waiting"}, "it is not a regular file"},
   };
+  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/README.md", std::ios::binary);
+  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   for (const refusal &c : cases) {
     SCOPED_TRACE(c.args.back());
     vektest::run_result r = vektest::run_vekhost(c.args);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_NE((r.err + r.out).find(c.said), std::string::npos) << r.err << r.out;
     EXPECT_EQ(r.out.find("ran"), std::string::npos) << r.out;
+    if (c.args.size() == 2) {
+      /* The README quotes the refusal, for a file in the current folder. */
+      std::string line = r.err;
+      for (size_t at; (at = line.find(root_.string() + "/")) != std::string::npos;)
+        line.erase(at, root_.string().size() + 1);
+      if (line.find("regular") != std::string::npos || line.find("instead") != std::string::npos)
+        EXPECT_NE(readme.find("    " + line), std::string::npos) << line;
+    }
   }
   vektest::run_result plain = vektest::run_vekhost({"run", (root_ / "report.lua").string()});
   EXPECT_EQ(plain.exit_status, 0) << plain.err;
