@@ -26,6 +26,19 @@ status_t call_method(void *object, uint32_t id, int32_t count, host_arg_item *it
   return kernel_call_method(object, nullptr, id, count, items);
 }
 
+/* Argument 1 of a caller: a bound host object of this state (its
+ * metatable is upvalue 2). */
+xob_cell *cell_argument(lua_State *L) {
+  auto cell = static_cast<xob_cell *>(lua_touserdata(L, 1));
+  if (cell != nullptr && lua_getmetatable(L, 1)) {
+    bool bound = lua_rawequal(L, -1, lua_upvalueindex(2)) != 0;
+    lua_pop(L, 1);
+    if (bound) return cell;
+  }
+  luaL_typerror(L, 1, xob_meta_name);
+  return nullptr;
+}
+
 }  // namespace
 
 int xob_push_failure(lua_State *L, status_t status) {
@@ -37,10 +50,12 @@ int xob_push_failure(lua_State *L, status_t status) {
 
 int xob_method_caller(lua_State *L) {
   auto id = static_cast<uint32_t>(lua_tointeger(L, lua_upvalueindex(1)));
-  void *pool = xob_bridge_pool(L);
-  void **cell = xob_check_cell(L, 1);
-  void *object = *cell;
+  auto &checked = *static_cast<xob_checked *>(lua_touserdata(L, lua_upvalueindex(3)));
+  void *pool = xob_bridge_pool(L, checked);
+  xob_cell *cell = cell_argument(L);
+  void *object = cell->object;
   if (object == nullptr) luaL_error(L, "NULL object");
+  if (id == method_term) xob_check_may_end(L, *cell);
 
   int top = lua_gettop(L);
   xob_item_array array(L, pool);
@@ -49,8 +64,8 @@ int xob_method_caller(lua_State *L) {
   xob_items_from_values(L, 2, top, array, 0);
 
   status_t status = call_method(object, id, array.count(), array.items());
-  /* An object ended through this userdata is not called again through it. */
-  if (id == method_term && !status_failed(status)) *cell = nullptr;
+  /* An object that has ended is not called again through any reference. */
+  if (id == method_term && !status_failed(status)) xob_forget(L, *cell);
 
   xob_copy_back(L, 2, top, array, 0);
   if (status_failed(status)) return xob_push_failure(L, status);
@@ -74,7 +89,9 @@ int xob_index(lua_State *L) {
   if (id < 0) luaL_error(L, "unknown method '%s'", name);
 
   lua_pushinteger(L, id);
-  lua_pushcclosure(L, xob_method_caller, 1);
+  lua_pushvalue(L, meta);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, xob_method_caller, 3);
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
   lua_rawset(L, meta);

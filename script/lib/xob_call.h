@@ -9,12 +9,13 @@
 
 namespace vek {
 
-/* __index: a cached caller from the metatable, or a new one for a method
- * name the host knows. */
+/* __index, with the state's xob_checked as its upvalue: a cached caller
+ * from the metatable, or a new one for a method name the host knows. */
 int xob_index(lua_State *L);
 
-/* The caller of one method id (its upvalue): (object, arguments...) gives
- * true, or nil and the host's message. */
+/* The caller of one method id, its upvalues the id, the metatable and the
+ * state's xob_checked: (object, arguments...) gives true, or nil and the
+ * host's message.  Ending an object the script does not own raises. */
 int xob_method_caller(lua_State *L);
 
 /* Pushes nil and the host's message for status; returns 2. */

@@ -320,7 +320,7 @@ void xob_push_item(lua_State *L, const host_arg_item &item) {
       if (item.value.ptr == nullptr)
         lua_pushnil(L);
       else
-        xob_push_object(L, item.value.ptr);
+        xob_push_object(L, item.value.ptr, xob_ownership::handed);
       break;
     case item_type_boolean:
       lua_pushboolean(L, (item.value.counted.boolean & 0xFFu) != 0);

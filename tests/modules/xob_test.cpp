@@ -44,6 +44,7 @@ struct recorded_call {
 struct probe_state {
   hk::pool *pool = nullptr;
   std::vector<recorded_call> calls;
+  std::vector<void *> ended;            /* every probe ended, in order */
   std::map<uint16_t, host_arg_item> answers;
   vek::status_t status = vek::status_ok;
 };
@@ -107,6 +108,14 @@ vek::status_t probe_new(void *context, vek::method_binding *binding, int64_t id,
                                  items);
 }
 
+/* Ends are counted: an object must end once, and only when it may. */
+vek::status_t probe_term(void *object, vek::method_binding *binding, int64_t, int64_t count,
+                         host_arg_item *items) {
+  if (probe != nullptr) probe->ended.push_back(object);
+  return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
+                                 items);
+}
+
 /* A pool allocator that refuses blocks of one size. */
 int64_t refused_size = -1;
 void *(*pool_allocate_kept)(hk::pool *, int64_t, uint32_t) = nullptr;
@@ -137,6 +146,7 @@ class xob_test : public script_eval_test {
     ASSERT_NE(c, nullptr);
     objects.install(c, vek::method_new, probe_new, vek::install_kind_constructor);
     objects.install(c, vek::method_get_attributes, probe_answer, vek::install_kind_method);
+    objects.install(c, vek::method_term, probe_term, vek::install_kind_method);
     objects.install(c, method_id("xob_record"), probe_record, vek::install_kind_method);
     objects.install(c, method_id("xob_answer"), probe_answer, vek::install_kind_method);
     objects.install(c, method_id("xob_upcase"), probe_upcase, vek::install_kind_method);
@@ -191,6 +201,22 @@ class xob_test : public script_eval_test {
   }
 
   const recorded_call &last_call() const { return state_.calls.back(); }
+
+  /* A probe the host makes, which the script has not seen. */
+  void *host_probe() {
+    vek::host_arg_item items[3] = {vek::item_text(vek::attr_family, "xobtest"),
+                                   vek::item_text(vek::attr_class, "probe"),
+                                   vek::item_object(vek::attr_out, nullptr)};
+    EXPECT_EQ(vek::kernel_call_method(session().class_manager(), nullptr,
+                                      vek::method_create_object, 3, items),
+              vek::status_ok);
+    return items[2].value.ptr;
+  }
+
+  /* How many times object was ended. */
+  size_t ends_of(void *object) const {
+    return static_cast<size_t>(std::count(state_.ended.begin(), state_.ended.end(), object));
+  }
 
   probe_state state_;
   void *probe_object_ = nullptr;
@@ -532,6 +558,113 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
               "false \"can't bind a pointer that is not a host object\"");
   }
   munmap(unreadable, 4096);
+}
+
+TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
+  void *lent = host_probe();
+  void *handed = host_probe();
+  /* The state's own objects reach the script lent and handed back alike. */
+  state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
+  state_.answers[vek::attr_content] = vek::item_object(0, object());
+  state_.answers[vek::attr_output] = vek::item_object(0, session().class_manager());
+  state_.answers[vek::attr_style] = vek::item_object(0, lent);
+  struct row {
+    const char *code;
+    const char *expected;
+  };
+  const row rows[] = {
+      {"local o = xob.bind(_G['vek.lua.obj']) return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local o = xob.classman() return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
+      {"local o = p:gets('content').content return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local o = p:gets('output').output return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
+      {"local o = xob.bind(p:gets('path').path) return pcall(o.term, o)",
+       "false \"can't end the xobtest.probe object: the script does not own it\""},
+      /* Handed back once it was lent, it is the same object, still lent. */
+      {"local o = p:gets('style').style\n"
+       "return rawequal(o, xob.bind(p:gets('path').path)), pcall(o.term, o)",
+       "true false \"can't end the xobtest.probe object: the script does not own it\""},
+      {"return tostring(xob.classman()), tostring(xob.bind(_G['vek.lua.obj']))",
+       "\"host.classmanager\" \"qel.lua\""},
+  };
+  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  EXPECT_TRUE(state_.ended.empty());
+
+  /* What a host method hands over (an iterator, say) the script may end. */
+  state_.answers[vek::attr_content] = vek::item_object(0, handed);
+  EXPECT_EQ(eval("local o = p:gets('content').content\n"
+                 "return o:term(), pcall(o.term, o)"),
+            "true false \"NULL object\"");
+  EXPECT_EQ(state_.ended, std::vector<void *>{handed});
+  vek::object_term(lent);
+}
+
+TEST_F(xob_test, AnObjectEndsOnceAndEveryReferenceToItThenRefuses) {
+  ASSERT_EQ(eval("q = xob.new_inst('xobtest.probe') q:xob_record()"), "");
+  void *q = last_call().object;
+  state_.answers[vek::attr_path] = vek::item_pointer(0, q);
+  state_.answers[vek::attr_content] = vek::item_object(0, q);
+  /* The same pointer gives the same userdata, however it comes. */
+  EXPECT_EQ(eval("a = xob.bind(p:gets('path').path) b = p:gets('content').content\n"
+                 "return rawequal(a, q), rawequal(b, q), a == b"),
+            "true true true");
+  EXPECT_EQ(eval("local ended = a:term()\n"
+                 "local called, again, shown = {pcall(q.xob_record, q)}, {pcall(b.term, b)},\n"
+                 "  {pcall(tostring, q)}\n"
+                 "return ended, called[2], again[2], shown[2]"),
+            "true \"NULL object\" \"NULL object\" \"NULL object\"");
+  EXPECT_EQ(eval("a, b, q = nil, nil, nil collectgarbage() collectgarbage()"), "");
+  EXPECT_EQ(ends_of(q), 1u);
+}
+
+TEST_F(xob_test, MadeObjectsEndWhenTheCollectorTakesThem) {
+  ASSERT_EQ(eval("do local q = xob.new_inst('xobtest.probe') q:xob_record() end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_EQ(state_.ended, std::vector<void *>{last_call().object});
+
+  /* Objects lent or handed over are left to their owner. */
+  state_.ended.clear();
+  void *lent = host_probe();
+  void *handed = host_probe();
+  state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
+  state_.answers[vek::attr_content] = vek::item_object(0, handed);
+  ASSERT_EQ(eval("do local a, b = xob.bind(p:gets('path').path), p:gets('content').content end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_TRUE(state_.ended.empty());
+  EXPECT_EQ(eval("local a = xob.bind(p:gets('path').path) return a:xob_record()"), "true");
+  EXPECT_EQ(last_call().object, lent);
+  vek::object_term(lent);
+  vek::object_term(handed);
+
+  /* One object a round, dropped: the script object's pool does not grow. */
+  const char *rounds = "for i = 1, 2000 do xob.new_inst('collection.list'):insert(i) end\n"
+                       "collectgarbage() collectgarbage()";
+  ASSERT_EQ(eval(rounds), "");
+  int64_t live = pool().live_bytes;
+  ASSERT_EQ(eval(rounds), "");
+  EXPECT_EQ(pool().live_bytes, live);
+}
+
+TEST_F(xob_test, TheScriptObjectEndsWhatItsScriptMadeAndKept) {
+  void *object = create();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(run(object, "evaluator"), vek::status_ok);
+  ASSERT_EQ(call(object, "eval",
+                 {vek::item_text(0, "kept = xob.new_inst('xobtest.probe') kept:xob_record()\n"
+                                    "local done = xob.new_inst('xobtest.probe') done:xob_record()\n"
+                                    "done:term()")}),
+            vek::status_ok);
+  ASSERT_EQ(state_.calls.size(), 4u);
+  void *kept = state_.calls[1].object, *done = state_.calls[3].object;
+  EXPECT_EQ(state_.ended, std::vector<void *>{done});
+  end(object);
+  EXPECT_EQ(ends_of(kept), 1u);
+  EXPECT_EQ(ends_of(done), 1u);
 }
 
 TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
