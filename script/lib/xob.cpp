@@ -172,9 +172,8 @@ int luaopen_xob(lua_State *L) {
   luaL_newmetatable(L, xob_meta_name);
   luaL_register(L, nullptr, meta_functions);
   xob_open_objects(L);
-  lua_pushcclosure(L, xob_index, 1);
-  lua_setfield(L, -2, "__index");
-  lua_pop(L, 1);
+  xob_open_methods(L, lua_gettop(L) - 1, lua_gettop(L));
+  lua_pop(L, 2);
   luaL_register(L, "xob", library_functions);
   return 1;
 }

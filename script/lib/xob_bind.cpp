@@ -124,8 +124,13 @@ void *xob_class_manager(lua_State *L) {
   return manager;
 }
 
-void *xob_bridge_pool(lua_State *L, xob_checked &checked) {
-  lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
+void *xob_bridge_pool(lua_State *L, xob_checked &checked, int key) {
+  if (key == 0) {
+    lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
+  } else {
+    lua_pushvalue(L, key);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+  }
   void *object = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
   lua_pop(L, 1);
   if (object != nullptr && object == checked.bridge) return object_pool(object);

@@ -53,8 +53,10 @@ void *xob_class_manager(lua_State *L);
 
 /* The pool of the script bridge object (global "vek.lua.obj"), which is
  * checked as a host object once for each pointer the global holds; raises
- * when the global no longer holds the script object. */
-void *xob_bridge_pool(lua_State *L, xob_checked &checked);
+ * when the global no longer holds the script object.  key, when not 0, is
+ * the index of the global's name as a Lua string, which spares making the
+ * string again. */
+void *xob_bridge_pool(lua_State *L, xob_checked &checked, int key = 0);
 
 }  // namespace vek
 

@@ -366,6 +366,9 @@ TEST_F(xob_test, FaultsInTheScriptsValuesRaiseErrors) {
       {"p:xob_record(string.rep('x', 65536))",
        "string too long for a host item (65536 bytes, at most 65535)\""},
       {"return p.no_such_method", "unknown method 'no_such_method'\""},
+      /* The lookup behind the metatable adds callers to the metatable only. */
+      {"getmetatable(getmetatable(p)).__index({}, 'xob_record')",
+       "(vek.lua.xob.meta expected, got table)\""},
       {"p:gets()",
        "in function 'gets': wrong number of arguments (expecting 1 to 10 attribute names,  got "
        "0)\""},
