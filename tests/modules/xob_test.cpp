@@ -123,6 +123,12 @@ void *refusing_allocate(hk::pool *p, int64_t size, uint32_t flags) {
   return size == refused_size ? nullptr : pool_allocate_kept(p, size, flags);
 }
 
+/* A chunk of Lua and what eval gives for it. */
+struct code_row {
+  const char *code;
+  const char *expected;
+};
+
 host_arg_item answer_double(double d) { return vek::item_double(0, d); }
 
 host_arg_item answer_raw(uint16_t type, uint64_t word, void *pointer = nullptr) {
@@ -513,11 +519,7 @@ TEST_F(xob_test, MethodNamesAreResolvedOnceAndShared) {
 }
 
 TEST_F(xob_test, OnlyHostObjectsAreBound) {
-  struct row {
-    const char *code;
-    const char *expected;
-  };
-  const row rows[] = {
+  const code_row rows[] = {
       {"return tostring(xob.classman())", "\"host.classmanager\""},
       {"return tostring(xob.bind(_G['vek.lua.obj']))", "\"qel.lua\""},
       {"return tostring(xob.bind(nil, _G['vek.lua.obj']))", "\"qel.lua\""},
@@ -548,7 +550,7 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
        "false \"the script object is not reachable through the global 'vek.lua.obj'\""},
   };
   state_.answers[vek::attr_path] = vek::item_pointer(0, &pool());
-  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
 
   /* Pointers that lead into memory that cannot be read, at once or a record
    * further on, are refused without reading it. */
@@ -571,11 +573,7 @@ TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
   state_.answers[vek::attr_content] = vek::item_object(0, object());
   state_.answers[vek::attr_output] = vek::item_object(0, session().class_manager());
   state_.answers[vek::attr_style] = vek::item_object(0, lent);
-  struct row {
-    const char *code;
-    const char *expected;
-  };
-  const row rows[] = {
+  const code_row rows[] = {
       {"local o = xob.bind(_G['vek.lua.obj']) return pcall(o.term, o)",
        "false \"can't end the qel.lua object: the script does not own it\""},
       {"local o = xob.classman() return pcall(o.term, o)",
@@ -593,7 +591,7 @@ TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
       {"return tostring(xob.classman()), tostring(xob.bind(_G['vek.lua.obj']))",
        "\"host.classmanager\" \"qel.lua\""},
   };
-  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
   EXPECT_TRUE(state_.ended.empty());
 
   /* What a host method hands over (an iterator, say) the script may end. */
@@ -685,11 +683,7 @@ TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
   EXPECT_EQ(state_.calls[1].live_bytes, made.live_bytes - 3);
   EXPECT_EQ(static_cast<vek::host_object *>(probe_object_)->pool, &pool());
 
-  struct row {
-    const char *code;
-    const char *expected;
-  };
-  const row rows[] = {
+  const code_row rows[] = {
       {"return pcall(xob.new_inst)",
        "false \"in function 'new_inst': wrong number of arguments (expecting 1,  got 0)\""},
       {"return pcall(xob.new_inst, 'nodot')",
@@ -702,7 +696,7 @@ TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
        "local s = tostring(l) l:term() return s",
        "\"collection.list\""},
   };
-  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
 
   /* A class the class manager does not know: nil and the host's text (a
    * name that begins with '.' asks for an empty family). */
