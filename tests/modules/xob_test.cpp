@@ -651,6 +651,28 @@ TEST_F(xob_test, MadeObjectsEndWhenTheCollectorTakesThem) {
   EXPECT_EQ(pool().live_bytes, live);
 }
 
+TEST_F(xob_test, AMadeObjectBoundAgainWhileItsUserdataAwaitsTheCollectorLivesOn) {
+  ASSERT_EQ(eval("q = xob.new_inst('xobtest.probe') q:xob_record()"), "");
+  void *q = last_call().object;
+  state_.answers[vek::attr_content] = vek::item_object(0, q);
+  /* The proxy, made after q, is finalized first: q's userdata is garbage
+   * by then, and the pointer comes back through the host. */
+  ASSERT_EQ(eval("q = nil\n"
+                 "getmetatable(newproxy(true)).__gc = function()\n"
+                 "  again = p:gets('content').content\n"
+                 "end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_EQ(ends_of(q), 0u);
+  state_.calls.clear();
+  EXPECT_EQ(eval("return again:xob_record()"), "true");
+  ASSERT_EQ(state_.calls.size(), 1u);
+  EXPECT_EQ(last_call().object, q);
+  /* It is the script's to end, and ends when the new userdata goes. */
+  EXPECT_EQ(eval("again = nil collectgarbage() collectgarbage()"), "");
+  EXPECT_EQ(ends_of(q), 1u);
+}
+
 TEST_F(xob_test, TheScriptObjectEndsWhatItsScriptMadeAndKept) {
   void *object = create();
   ASSERT_NE(object, nullptr);
