@@ -100,13 +100,11 @@ void *xob_check_object(lua_State *L, int index) {
 }
 
 void *xob_object_at(lua_State *L, int index, int argument) {
-  auto cell = static_cast<xob_cell *>(lua_touserdata(L, index));
-  if (cell != nullptr && lua_getmetatable(L, index)) {
-    luaL_getmetatable(L, xob_meta_name);
-    bool bound = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    if (bound) return cell->object;
-  }
+  luaL_checkstack(L, 2, "no room to convert an object");
+  luaL_getmetatable(L, xob_meta_name);
+  xob_cell *cell = xob_cell_at(L, index, lua_gettop(L));
+  lua_pop(L, 1);
+  if (cell != nullptr) return cell->object;
   /* Named after the value, which may lie in a table argument. */
   luaL_argerror(L, argument,
                 lua_pushfstring(L, "%s expected, got %s", xob_meta_name, luaL_typename(L, index)));

@@ -42,9 +42,9 @@ void *xob_check_object(lua_State *L, int index);
 /* The userdata cell of a bound host object argument (argument check only). */
 xob_cell *xob_check_cell(lua_State *L, int index);
 
-/* The pointer of the bound host object at index (null for one that has
- * ended); any other value raises Lua's argument error for argument
- * argument. */
+/* The pointer of the bound host object at the absolute index (null for
+ * one that has ended); any other value raises Lua's argument error for
+ * argument argument. */
 void *xob_object_at(lua_State *L, int index, int argument);
 
 /* This state's class manager (registry "vek.lua.xob.clsman"), checked as a

@@ -34,14 +34,9 @@ status_t call_method(void *object, uint32_t id, int32_t count, host_arg_item *it
 /* Argument 1 of a caller: a bound host object of this state (its
  * metatable is upvalue 2). */
 xob_cell *cell_argument(lua_State *L) {
-  auto cell = static_cast<xob_cell *>(lua_touserdata(L, 1));
-  if (cell != nullptr && lua_getmetatable(L, 1)) {
-    bool bound = lua_rawequal(L, -1, lua_upvalueindex(2)) != 0;
-    lua_pop(L, 1);
-    if (bound) return cell;
-  }
-  luaL_typerror(L, 1, xob_meta_name);
-  return nullptr;
+  xob_cell *cell = xob_cell_at(L, 1, lua_upvalueindex(2));
+  if (cell == nullptr) luaL_typerror(L, 1, xob_meta_name);
+  return cell;
 }
 
 }  // namespace

@@ -55,16 +55,6 @@ void remove_key(lua_State *L, int table, void *object) {
   lua_rawset(L, table);
 }
 
-/* The userdata at index when it is a bound host object of this state
- * (metatable at meta), else null. */
-xob_cell *cell_at(lua_State *L, int index, int meta) {
-  auto cell = static_cast<xob_cell *>(lua_touserdata(L, index));
-  if (cell == nullptr || !lua_getmetatable(L, index)) return nullptr;
-  bool bound = lua_rawequal(L, -1, meta) != 0;
-  lua_pop(L, 1);
-  return bound ? cell : nullptr;
-}
-
 /*
  * __gc, with the metatable, the bound table and the made table as
  * upvalues: ends a made object whose userdata the collector takes.  The
@@ -73,7 +63,7 @@ xob_cell *cell_at(lua_State *L, int index, int meta) {
  * ends it in its turn.  Never raises and allocates nothing.
  */
 int collect_cell(lua_State *L) {
-  xob_cell *cell = cell_at(L, 1, lua_upvalueindex(1));
+  xob_cell *cell = xob_cell_at(L, 1, lua_upvalueindex(1));
   if (cell == nullptr || cell->object == nullptr || cell->ownership != xob_ownership::made)
     return 0;
   void *object = cell->object;

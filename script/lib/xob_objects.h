@@ -58,6 +58,16 @@ xob_checked *xob_checked_pointers(lua_State *L);
  * object takes over the userdata of its pointer. */
 void xob_push_cell(lua_State *L, void *object, xob_ownership ownership);
 
+/* The userdata at index when it is a bound host object, its metatable
+ * the table at meta (an absolute or pseudo-index), else null. */
+inline xob_cell *xob_cell_at(lua_State *L, int index, int meta) {
+  auto cell = static_cast<xob_cell *>(lua_touserdata(L, index));
+  if (cell == nullptr || !lua_getmetatable(L, index)) return nullptr;
+  bool bound = lua_rawequal(L, -1, meta) != 0;
+  lua_pop(L, 1);
+  return bound ? cell : nullptr;
+}
+
 /* Pushes "family.class" of object's class, lower case. */
 void xob_push_class_name(lua_State *L, void *object);
 
