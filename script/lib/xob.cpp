@@ -132,7 +132,8 @@ int xob_gets(lua_State *L) {
   lua_createtable(L, 0, count);
   for (int32_t i = 0; i < count; ++i) {
     push_id_name(L, items[i].id);
-    xob_push_item(L, items[i]);
+    /* An attribute's object stays its owner's. */
+    xob_push_item(L, items[i], xob_ownership::lent);
     lua_rawset(L, -3);
   }
   return 1;

@@ -302,7 +302,7 @@ void xob_items_from_values(lua_State *L, int first, int top, xob_item_array &arr
 
 /* ---- items to script values ---- */
 
-void xob_push_item(lua_State *L, const host_arg_item &item) {
+void xob_push_item(lua_State *L, const host_arg_item &item, xob_ownership ownership) {
   luaL_checkstack(L, 3, "no room for a result");
   switch (item_type_canonical(item.type)) {
     case 0:
@@ -321,7 +321,7 @@ void xob_push_item(lua_State *L, const host_arg_item &item) {
       if (item.value.ptr == nullptr)
         lua_pushnil(L);
       else
-        xob_push_object(L, item.value.ptr, xob_ownership::handed);
+        xob_push_object(L, item.value.ptr, ownership);
       break;
     case item_type_boolean:
       lua_pushboolean(L, (item.value.counted.boolean & 0xFFu) != 0);
@@ -359,7 +359,8 @@ void xob_copy_back(lua_State *L, int first, int top, xob_item_array &array, int3
       }
       if (array.owned(slot).mode != xob_key_mode::in) {
         lua_pushvalue(L, -2);
-        xob_push_item(L, array.items()[slot]);
+        /* An object a method gives back (an iterator, say) is handed over. */
+        xob_push_item(L, array.items()[slot], xob_ownership::handed);
         lua_rawset(L, arg);
       }
       ++slot;

@@ -9,8 +9,10 @@
  * with new_inst are kept in a second table until they end, once: through
  * the script's own term, or when the collector takes their userdata (the
  * state's close included).  Objects the host lent the script (bound from
- * a light userdata or read from the registry) are never ended by it, nor
- * are the objects the state itself stands on, whatever way they came.
+ * a light userdata, read from the registry, or an attribute's value) are
+ * never ended by it, nor are the objects the state itself stands on,
+ * whatever way they came.  An object a method gives back in an out item
+ * (an iterator, say) the script may end.
  */
 #ifndef VEK_SCRIPT_LIB_XOB_OBJECTS_H
 #define VEK_SCRIPT_LIB_XOB_OBJECTS_H
@@ -25,8 +27,9 @@ inline constexpr char xob_meta_name[] = "vek.lua.xob.meta";
 
 /* How an object reached the script, which decides whether it may end it. */
 enum class xob_ownership : uint8_t {
-  lent,    /* bound from a pointer the host lent: the script never ends it */
-  handed,  /* handed back by a host method: the script may end it, once */
+  lent,    /* bound from a pointer the host lent, or an attribute's value:
+            * the script never ends it */
+  handed,  /* given back in a method's out item: the script may end it, once */
   made,    /* made by new_inst: ended once, by the script or by the collector */
 };
 

@@ -1,7 +1,8 @@
 /*
  * xob in a tagset under vekhost tagset: the objects the host lends the
- * script (its streams, the output-data object, the tagset itself, the
- * class manager) cannot be ended by it, and the run goes on writing;
+ * script (its streams, the output-data object and the objects it holds,
+ * the tagset itself, the class manager) cannot be ended by it, and the
+ * run goes on writing;
  * objects the script makes are its own to end, once.
  */
 #include "tests/modules/tagset_fixture.h"
@@ -19,6 +20,10 @@ function attach_stream(kind, stream) guard[kind] = xob.bind(stream) end
 local targets = {
   stream = function(tagset) return tagset.body end,
   output_data = function() return xob.bind(debug.getregistry()['vek.lua.xob.oda']) end,
+  columns = function()
+    local data = xob.bind(debug.getregistry()['vek.lua.xob.oda'])
+    return data:gets('column_info_object').column_info_object
+  end,
   tagset = function() return xob.bind(_G['vek.lua.obj']) end,
   classman = function() return xob.classman() end,
 }
@@ -35,6 +40,7 @@ end
 )");
   std::string events = write("e.jsonl",
                              "{\"event\": \"stream\"}\n{\"event\": \"output_data\"}\n"
+                             "{\"event\": \"columns\"}\n"
                              "{\"event\": \"tagset\"}\n{\"event\": \"classman\"}\n"
                              "{\"event\": \"stream\"}\n{\"event\": \"after\"}\n");
   vektest::run_result r = run_tagset(script, events);
@@ -42,6 +48,7 @@ end
   EXPECT_EQ(read(out + "/body.out"),
             "stream: false can't end the qel.stream object: the script does not own it\n"
             "output_data: false can't end the qel.outputdata object: the script does not own it\n"
+            "columns: false can't end the qel.columninfo object: the script does not own it\n"
             "tagset: false can't end the qel.luatagset object: the script does not own it\n"
             "classman: false can't end the host.classmanager object: the script does not own it\n"
             "stream: false can't end the qel.stream object: the script does not own it\n"

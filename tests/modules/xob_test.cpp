@@ -567,13 +567,22 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
 
 TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
   void *lent = host_probe();
+  void *attribute = host_probe();
   void *handed = host_probe();
-  /* The state's own objects reach the script lent and handed back alike. */
+  /* The state's own objects reach the script lent, as attributes and in
+   * out items alike. */
   state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
   state_.answers[vek::attr_content] = vek::item_object(0, object());
   state_.answers[vek::attr_output] = vek::item_object(0, session().class_manager());
   state_.answers[vek::attr_style] = vek::item_object(0, lent);
+  state_.answers[vek::attr_fileref] = vek::item_object(0, attribute);
   const code_row rows[] = {
+      {"local t = {['<out>content'] = 0} p:xob_answer(t)\n"
+       "local o = t['<out>content'] return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local t = {['<out>output'] = 0} p:xob_answer(t)\n"
+       "local o = t['<out>output'] return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
       {"local o = xob.bind(_G['vek.lua.obj']) return pcall(o.term, o)",
        "false \"can't end the qel.lua object: the script does not own it\""},
       {"local o = xob.classman() return pcall(o.term, o)",
@@ -584,23 +593,29 @@ TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
        "false \"can't end the host.classmanager object: the script does not own it\""},
       {"local o = xob.bind(p:gets('path').path) return pcall(o.term, o)",
        "false \"can't end the xobtest.probe object: the script does not own it\""},
+      /* An attribute's object stays its owner's. */
+      {"local o = p:gets('fileref').fileref return pcall(o.term, o)",
+       "false \"can't end the xobtest.probe object: the script does not own it\""},
       /* Handed back once it was lent, it is the same object, still lent. */
-      {"local o = p:gets('style').style\n"
-       "return rawequal(o, xob.bind(p:gets('path').path)), pcall(o.term, o)",
-       "true false \"can't end the xobtest.probe object: the script does not own it\""},
+      {"local o = p:gets('style').style local t = {['<out>style'] = 0} p:xob_answer(t)\n"
+       "return rawequal(o, xob.bind(p:gets('path').path)), rawequal(o, t['<out>style']),\n"
+       "  pcall(o.term, o)",
+       "true true false \"can't end the xobtest.probe object: the script does not own it\""},
       {"return tostring(xob.classman()), tostring(xob.bind(_G['vek.lua.obj']))",
        "\"host.classmanager\" \"qel.lua\""},
   };
   for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
   EXPECT_TRUE(state_.ended.empty());
 
-  /* What a host method hands over (an iterator, say) the script may end. */
+  /* What a method gives back in an out item (an iterator, say) the script
+   * may end, once. */
   state_.answers[vek::attr_content] = vek::item_object(0, handed);
-  EXPECT_EQ(eval("local o = p:gets('content').content\n"
+  EXPECT_EQ(eval("local t = {['<out>content'] = 0} p:xob_answer(t) local o = t['<out>content']\n"
                  "return o:term(), pcall(o.term, o)"),
             "true false \"NULL object\"");
   EXPECT_EQ(state_.ended, std::vector<void *>{handed});
   vek::object_term(lent);
+  vek::object_term(attribute);
 }
 
 TEST_F(xob_test, AnObjectEndsOnceAndEveryReferenceToItThenRefuses) {
@@ -633,7 +648,10 @@ TEST_F(xob_test, MadeObjectsEndWhenTheCollectorTakesThem) {
   void *handed = host_probe();
   state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
   state_.answers[vek::attr_content] = vek::item_object(0, handed);
-  ASSERT_EQ(eval("do local a, b = xob.bind(p:gets('path').path), p:gets('content').content end\n"
+  ASSERT_EQ(eval("do\n"
+                 "  local a, t = xob.bind(p:gets('path').path), {['<out>content'] = 0}\n"
+                 "  p:xob_answer(t)\n"
+                 "end\n"
                  "collectgarbage() collectgarbage()"),
             "");
   EXPECT_TRUE(state_.ended.empty());
