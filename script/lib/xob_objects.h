@@ -4,8 +4,9 @@
  *
  * A state keeps a weak table from object pointer to its userdata, so that
  * binding a pointer again gives the userdata it already has: the pointer is
- * checked once, when it is first bound, and an object that ends leaves
- * every reference to it refusing further calls.  Objects the state made
+ * checked when it is first bound and not again while a userdata of it
+ * lives, and an object that ends leaves every reference to it refusing
+ * further calls.  Objects the state made
  * with new_inst are kept in a second table until they end, once: through
  * the script's own term, or when the collector takes their userdata (the
  * state's close included).  Objects the host lent the script (bound from
