@@ -42,17 +42,20 @@ status_t event_driver::start(std::string_view tagset_name) {
 
   status_t status = make_output_data(&output_data_);
   if (vek::status_failed(status)) return status;
-  event_output_ = output_data_event_output(output_data_);
+  data_ = output_data_of(output_data_);
+  event_output_ = data_ ? data_->event_output : nullptr;
+  out_ = event_output_of(event_output_);
+  if (out_ == nullptr) return vek::status_bad_request;
   status = create_tagset();
   if (vek::status_failed(status)) return status;
-  output_data_set_tagset(output_data_, tagset_);
+  data_->tagset = tagset_;
 
   host_arg_item run = vek::item_text(0, run_name.data(), text_length(run_name));
   status = vek::kernel_call_method(tagset_, nullptr, vek::method_run_script, 1, &run);
   if (vek::status_failed(status)) return status;
 
   void *body = nullptr;
-  status = output_data_stream(output_data_, stream_kind_body, &body);
+  status = data_->stream(stream_kind_body, &body);
   if (vek::status_failed(status)) return status;
   host_arg_item attach[2] = {vek::item_int(0, stream_kind_body), vek::item_object(0, body)};
   return vek::kernel_call_method(tagset_, nullptr, method_attach_stream, 2, attach);
@@ -93,9 +96,8 @@ void event_driver::build_style_items(const output_event &event) {
 
 status_t event_driver::dispatch(const output_event &event) {
   if (tagset_ == nullptr) return vek::status_bad_request;
-  event_output_state *out = event_output_of(event_output_);
-  if (out == nullptr) return vek::status_bad_request;
-  output_data_note_event(output_data_, event);
+  event_output_state *out = out_;
+  data_->note_event(event);
 
   build_style_items(event);
   out->begin(style_items_.data(), static_cast<int32_t>(style_items_.size()));
@@ -108,7 +110,9 @@ status_t event_driver::dispatch(const output_event &event) {
     build_variables(event);
     host_arg_item items[4] = {
         vek::item_list(0, variables_.data(), event_variable_count),
-        vek::item_list(0, out->current(), event_option_count),
+        /* An event without options goes without the list. */
+        out->current_is_empty() ? vek::item_list(0, nullptr, 0)
+                                : vek::item_list(0, out->current(), event_option_count),
         vek::item_object(attr_event_output, event_output_),
         vek::item_list(attr_style_items, style_items_.data(),
                        static_cast<uint16_t>(style_items_.size())),
@@ -124,7 +128,7 @@ status_t event_driver::dispatch(const output_event &event) {
 
 void event_driver::finish() {
   if (tagset_ != nullptr) {
-    output_data_set_tagset(output_data_, nullptr);
+    data_->tagset = nullptr;
     vek::object_term(tagset_);
     tagset_ = nullptr;
   }
@@ -132,6 +136,8 @@ void event_driver::finish() {
     vek::object_term(output_data_);
     output_data_ = nullptr;
     event_output_ = nullptr;
+    data_ = nullptr;
+    out_ = nullptr;
   }
   style_items_.clear();
   style_texts_.clear();

@@ -7,7 +7,8 @@
  * script as tagsets.NAME (3544) and gives it the body stream (5043).
  * dispatch() sends one event to the tagset (5036) with
  *   0  the event variables, event_variable_count positional items,
- *   1  the current option list, event_option_count positional items,
+ *   1  the current option list, event_option_count positional items (no
+ *      array when no option is set),
  *   1776 the event output object,
  *   1830 the style items: the event's own options, which every style the
  *        tagset pushes lays over the element's attributes (an empty list
@@ -35,6 +36,9 @@
 #include "hostkernel/session.h"
 
 namespace hk {
+
+struct output_data_state;
+class event_output_state;
 
 class event_driver {
  public:
@@ -66,6 +70,10 @@ class event_driver {
   void *output_data_ = nullptr;
   void *event_output_ = nullptr;
   void *tagset_ = nullptr;
+  /* The states of the output-data and event output objects, kept while
+   * they live. */
+  output_data_state *data_ = nullptr;
+  event_output_state *out_ = nullptr;
   /* Between dispatches every item is zero. */
   std::array<vek::host_arg_item, event_variable_count> variables_{};
   /* The style items and their texts stay until the next event replaces

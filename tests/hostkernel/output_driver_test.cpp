@@ -38,6 +38,7 @@ struct dispatch_record {
   void *event_output = nullptr;
   int32_t style_item_count = -1;
   host_arg_item *variables = nullptr;
+  bool options_present = false;
 };
 
 struct tagset_record {
@@ -90,7 +91,8 @@ vek::status_t tagset_do_event(void *, vek::method_binding *, int64_t, int64_t co
   d.event_name_id = vars[hk::event_var_event_name].id;
   if (vars[var("state")].id) d.state = text(vars[var("state")]);
   if (vars[var("row")].id) d.row = vars[var("row")].value.i;
-  if (opts[option("background")].id) d.background = text(opts[option("background")]);
+  d.options_present = opts != nullptr;
+  if (opts && opts[option("background")].id) d.background = text(opts[option("background")]);
   vek::for_each_item(items + 2, static_cast<int32_t>(count - 2), [&](host_arg_item &item) {
     if (item.id == hk::attr_event_output) d.event_output = item.value.ptr;
     if (item.id == hk::attr_style_items) d.style_item_count = item.value.counted.length;
@@ -173,6 +175,8 @@ TEST_F(Driver, EachEventIsSentWithItsListsAndItsStylePushed) {
   const dispatch_record &second = record.dispatches[1];
   EXPECT_EQ(second.depth, 0);
   EXPECT_EQ(second.background, "");
+  EXPECT_FALSE(second.options_present) << "an event without options goes without the list";
+  EXPECT_EQ(second.option_count, 0);
   EXPECT_EQ(second.style_item_count, 0) << "nothing of the earlier event carries over";
   EXPECT_EQ(hk::event_output_of(driver.event_output())->depth(), 0);
 }
