@@ -15,6 +15,17 @@
  *        when the event has none, so that nothing of an earlier event
  *        carries over);
  * with the event's style element pushed for the length of the dispatch.
+ * Lines of the other kinds are handed over as the output layer hands them:
+ *   merge_options  5038, by 5041: {0, object} an AssociativeArray of the
+ *                  line's names and values, in their order, ended after
+ *   push_stream    5044, detach_stream 5045: {0, integer kind}
+ *   event_object   the first line naming an event object creates it
+ *                  (script.event: its name, then the tagset, which keeps
+ *                  it and ends it); later ones find it again
+ *   ask            5035 to the event object, or to the tagset when the line
+ *                  names none: one query item per name (its id, type 5, so
+ *                  that texts come back as texts and numbers as numbers);
+ *                  each answer is written to the log as a note
  * finish() ends the tagset (4), then the output layer, closing the files.
  *
  * The lists live in the driver; the texts they point at are the event's,
@@ -24,6 +35,7 @@
 #define VEK_HOSTKERNEL_EVENT_DRIVER_H
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,7 +61,8 @@ class event_driver {
 
   /* Sets up the output layer and the tagset and runs tagsets.NAME. */
   vek::status_t start(std::string_view tagset_name);
-  /* Dispatches one event; the tagset's status for it. */
+  /* Dispatches one event, or hands the tagset what a line of another kind
+   * holds; the tagset's status for it. */
   vek::status_t dispatch(const output_event &event);
   /* Ends the tagset and the output layer; safe to call twice. */
   void finish();
@@ -62,6 +75,11 @@ class event_driver {
 
  private:
   vek::status_t create_tagset();
+  vek::status_t dispatch_event(const output_event &event);
+  vek::status_t hand_values(uint32_t method, const std::vector<named_value> &values);
+  vek::status_t hand_stream(uint32_t method, int32_t kind);
+  vek::status_t event_object(const output_event &line);
+  vek::status_t ask(void *object, const std::string &whose, const std::vector<std::string> &names);
   void build_variables(const output_event &event);
   void clear_variables(const output_event &event);
   void build_style_items(const output_event &event);
@@ -80,6 +98,8 @@ class event_driver {
    * them: the tagset may keep the list between events. */
   std::vector<vek::host_arg_item> style_items_;
   std::vector<std::string> style_texts_;
+  /* The event objects made so far, by name; the tagset owns them. */
+  std::map<std::string, void *, std::less<>> event_objects_;
   int64_t dispatched_ = 0;
   int64_t failed_ = 0;
 };
