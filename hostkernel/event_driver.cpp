@@ -61,7 +61,9 @@ status_t event_driver::start(std::string_view tagset_name) {
   status = data_->stream(stream_kind_body, &body);
   if (vek::status_failed(status)) return status;
   host_arg_item attach[2] = {vek::item_int(0, stream_kind_body), vek::item_object(0, body)};
-  return vek::kernel_call_method(tagset_, nullptr, method_attach_stream, 2, attach);
+  status = vek::kernel_call_method(tagset_, nullptr, method_attach_stream, 2, attach);
+  attached_[stream_kind_body] = !vek::status_failed(status);
+  return status;
 }
 
 void event_driver::build_variables(const output_event &event) {
@@ -135,6 +137,15 @@ status_t event_driver::hand_values(uint32_t method, const std::vector<named_valu
 }
 
 status_t event_driver::hand_stream(uint32_t method, int32_t kind) {
+  if (method == vek::method_push_stream && !attached_[kind]) {
+    void *stream = nullptr;
+    status_t status = data_->stream(kind, &stream);
+    if (vek::status_failed(status)) return status;
+    host_arg_item attach[2] = {vek::item_int(0, kind), vek::item_object(0, stream)};
+    status = vek::kernel_call_method(tagset_, nullptr, method_attach_stream, 2, attach);
+    if (vek::status_failed(status)) return status;
+    attached_[kind] = true;
+  }
   host_arg_item item = vek::item_int(0, kind);
   return vek::kernel_call_method(tagset_, nullptr, method, 1, &item);
 }
@@ -240,6 +251,7 @@ void event_driver::finish() {
   style_items_.clear();
   style_texts_.clear();
   event_objects_.clear();
+  attached_ = {};
 }
 
 }  // namespace hk

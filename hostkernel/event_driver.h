@@ -18,7 +18,9 @@
  * Lines of the other kinds are handed over as the output layer hands them:
  *   merge_options  5038, by 5041: {0, object} an AssociativeArray of the
  *                  line's names and values, in their order, ended after
- *   push_stream    5044, detach_stream 5045: {0, integer kind}
+ *   push_stream    5044, detach_stream 5045: {0, integer kind}; a kind
+ *                  pushed before the tagset was given its stream is given
+ *                  it first (5043, the stream writing KIND.out)
  *   event_object   the first line naming an event object creates it
  *                  (script.event: its name, then the tagset, which keeps
  *                  it and ends it); later ones find it again
@@ -43,6 +45,7 @@
 
 #include "host/item.h"
 #include "host/status.h"
+#include "hostkernel/classes/output_layer.h"
 #include "hostkernel/event_names.h"
 #include "hostkernel/output_event.h"
 #include "hostkernel/session.h"
@@ -98,6 +101,8 @@ class event_driver {
    * them: the tagset may keep the list between events. */
   std::vector<vek::host_arg_item> style_items_;
   std::vector<std::string> style_texts_;
+  /* The kinds whose stream the driver gave the tagset. */
+  std::array<bool, stream_kind_last + 1> attached_{};
   /* The event objects made so far, by name; the tagset owns them. */
   std::map<std::string, void *, std::less<>> event_objects_;
   int64_t dispatched_ = 0;

@@ -147,6 +147,9 @@ TEST_F(TagsetCommand, HelpDescribesTheEventFile) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find("usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR]"), std::string::npos);
   EXPECT_NE(r.out.find("DIR/body.out"), std::string::npos);
+  for (const char *key : {"merge_options", "\"by\"", "push_stream", "detach_stream",
+                          "event_object", "\"ask\"", "/dev/stdin"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
 }
 
 }  // namespace
