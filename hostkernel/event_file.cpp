@@ -178,10 +178,10 @@ bool member_allowed(line_kind kind, std::string_view key) {
   }
 }
 
-/* The names and values of "merge_options" (strings, numbers and booleans)
- * or "by" (strings and numbers), in the order written. */
-bool read_values(const json::value &v, const std::string &key, bool booleans,
-                 std::vector<named_value> *out, std::string *error) {
+/* The names and values of "merge_options" or "by", in the order written:
+ * strings and numbers, which the tagset is handed as texts. */
+bool read_values(const json::value &v, const std::string &key, std::vector<named_value> *out,
+                 std::string *error) {
   if (v.kind != json::kind::object) {
     *error = "\"" + key + "\" must be an object";
     return false;
@@ -193,11 +193,10 @@ bool read_values(const json::value &v, const std::string &key, bool booleans,
       return false;
     }
     bool allowed = value.kind == json::kind::string || value.kind == json::kind::integer ||
-                   value.kind == json::kind::number ||
-                   (booleans && value.kind == json::kind::boolean);
+                   value.kind == json::kind::number;
     if (!allowed) {
       *error = "'" + name + "' in \"" + key + "\" is " + std::string(json::kind_name(value.kind)) +
-               (booleans ? "; give a string, a number or a boolean" : "; give a string or a number");
+               "; give a string or a number";
       return false;
     }
     named_value entry{name, {}};
@@ -538,8 +537,8 @@ bool parse_event_line_fully(std::string_view line, output_event *event, std::str
     else if (key == "vars") ok = read_vars(v, event, error);
     else if (key == "options") ok = read_options(v, event, error);
     else if (key == "style") ok = read_text(v, "style", &event->style, error);
-    else if (key == "merge_options") ok = read_values(v, key, true, &event->values, error);
-    else if (key == "by") ok = read_values(v, key, false, &event->values, error);
+    else if (key == "merge_options") ok = read_values(v, key, &event->values, error);
+    else if (key == "by") ok = read_values(v, key, &event->values, error);
     else if (key == "push_stream" || key == "detach_stream")
       ok = read_stream_kind(v, key, &event->stream_kind, error);
     else if (key == "event_object") ok = read_text(v, "event_object", &event->name, error);

@@ -11,9 +11,9 @@
  * boolean and a string a text; null leaves the variable unset.
  *
  * The other lines hand the tagset something, each by its one key:
- *   {"merge_options": {"NAME": VALUE, ...}}  options to merge (strings,
- *                                            numbers, booleans)
- *   {"by": {"NAME": VALUE, ...}}             BY variables (strings, numbers)
+ *   {"merge_options": {"NAME": VALUE, ...}}  options to merge
+ *   {"by": {"NAME": VALUE, ...}}             BY variables
+ *                                            (values: strings and numbers)
  *   {"push_stream": KIND}, {"detach_stream": KIND}
  *                                            a stream kind by name or number
  *   {"event_object": "NAME", "ask": [...]}   an event object, and

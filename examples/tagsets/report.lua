@@ -109,7 +109,7 @@ function handlers.data(tagset, event)
   assert(me:with_style("note", false, function(styled, mark)
     write("  ", tostring(styled.value), " (", styled.just or "-", ", ", styled.font_style, ")",
           mark, "\n")
-  end, tagset.options.show_marks and " *" or ""))
+  end, tagset.options.show_marks == "yes" and " *" or ""))
 end
 
 -- A file of its own: the output layer gives the tagset its stream (as

@@ -263,12 +263,12 @@ TEST(EventLines, OtherKindsCarryTheirNamesAndValuesInTheOrderWritten) {
   EXPECT_EQ(std::get<int32_t>(e.values[1].value), 2024);
   EXPECT_EQ(std::get<double>(e.values[2].value), 0.25);
 
-  ASSERT_TRUE(hk::parse_event_line(R"({"merge_options": {"Doc": "help", "wide": true}})", &e,
+  ASSERT_TRUE(hk::parse_event_line(R"({"merge_options": {"Doc": "help", "width": 80}})", &e,
                                    &error));
   EXPECT_EQ(e.kind, hk::line_kind::merge_options);
   ASSERT_EQ(e.values.size(), 2u);
   EXPECT_EQ(e.values[0].name, "Doc") << "names are kept as written";
-  EXPECT_EQ(std::get<bool>(e.values[1].value), true);
+  EXPECT_EQ(std::get<int32_t>(e.values[1].value), 80);
 
   const std::pair<const char *, int32_t> streams[] = {
       {R"({"push_stream": "contents"})", 2}, {R"({"push_stream": "Fundamental "})", 9},
@@ -305,7 +305,8 @@ TEST(EventLines, OtherKindsRefuseWhatTheyCannotHandOverAndSayWhy) {
       {R"({"by": {"year": 2147483648}})", "integer outside the 32-bit range"},
       {R"({"by": {"": 1}})", "a name in \"by\" must be 1 to 65535 bytes long"},
       {R"({"by": {"region": ")" + long_text + R"("}})", "is longer than 65535 bytes"},
-      {R"({"merge_options": {"doc": [1]}})", "give a string, a number or a boolean"},
+      {R"({"merge_options": {"doc": [1]}})", "is an array; give a string or a number"},
+      {R"({"merge_options": {"wide": true}})", "is a boolean; give a string or a number"},
       {R"({"merge_options": {"doc": ")" + long_text + R"("}})", "is longer than 65535 bytes"},
       {R"({"by": {}, "event": "x"})", "not both \"by\" and \"event\""},
       {R"({"by": {}, "style": "x"})", "unknown key 'style' (a \"by\" line holds nothing else)"},
