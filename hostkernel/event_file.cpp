@@ -64,7 +64,8 @@ bool to_event_value(const json::value &v, const char *kind, const std::string &n
       return true;
     case json::kind::string:
       if (v.text.size() > event_text_limit) {
-        *error = what() + " is longer than " + std::to_string(event_text_limit) + " bytes";
+        *error = what() + " is too long (" + std::to_string(v.text.size()) + " bytes; at most " +
+                 std::to_string(event_text_limit) + ")";
         return false;
       }
       *out = v.text;
@@ -125,8 +126,8 @@ bool read_text(const json::value &v, const char *key, std::string *out, std::str
     return false;
   }
   if (v.text.size() > event_text_limit) {
-    *error = std::string("\"") + key + "\" is longer than " + std::to_string(event_text_limit) +
-             " bytes";
+    *error = std::string("\"") + key + "\" is too long (" + std::to_string(v.text.size()) +
+             " bytes; at most " + std::to_string(event_text_limit) + ")";
     return false;
   }
   *out = v.text;

@@ -58,6 +58,10 @@ TEST_F(TagsetCommand, ABadEventLineStopsTheRunBeforeAnythingIsWritten) {
        "e.jsonl:2: unknown option 'state'"},
       {"{\"event\": \"doc\",}\n", "e.jsonl:1: an object key must be a string"},
       {"{\"event\": \"doc\", \"vars\": {\"value\": [1]}}\n", "e.jsonl:1: the variable 'value' is an array"},
+      {"{\"event\": \"doc\", \"options\": {\"background\": \"" + std::string(70000, 'f') + "\"}}\n",
+       "e.jsonl:1: the option 'background' is too long (70000 bytes; at most 65535)"},
+      {"{\"event\": \"doc\"}\n{\"by\": {\"region\": true}}\n",
+       "e.jsonl:2: 'region' in \"by\" is a boolean; give a string or a number"},
   };
   for (const auto &[text, message] : cases) {
     std::string events = write("e.jsonl", text);
