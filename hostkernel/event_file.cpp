@@ -308,11 +308,17 @@ class simple_line {
 
   void space() {
     size_t at = pos_, size = text_.size();
-    while (at < size && is_space(text_[at])) ++at;
+    const char *chars = text_.data();
+    while (at < size && space_chars[static_cast<unsigned char>(chars[at])]) ++at;
     pos_ = at;
   }
 
-  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  /* The white space of JSON. */
+  static constexpr std::array<bool, 256> space_chars = [] {
+    std::array<bool, 256> space{};
+    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    return space;
+  }();
 
   bool take(char c) {
     if (at_end() || text_[pos_] != c) return false;
