@@ -64,37 +64,40 @@ function do_event(tagset, event)
 end
 )";
 
-class TagsetLines : public tagset_run {};
+class TagsetLines : public tagset_run {
+ protected:
+  /* Runs the probe tagset over the lines; the body it wrote is in body(). */
+  vektest::run_result run_probe(const std::string &lines) {
+    return run_tagset(write("probe.lua", probe_tagset), write("e.jsonl", lines));
+  }
+  std::string body() { return read(out + "/body.out"); }
+};
 
 /* The table a collection becomes holds texts; an empty one is no table. */
 TEST_F(TagsetLines, TablesAreHandedWithTheNamesWrittenAndTextValues) {
-  std::string script = write("probe.lua", probe_tagset);
-  std::string events = write("e.jsonl",
-                             "{\"merge_options\": {\"Doc\": \"help\", \"n\": 3, \"r\": 0.5}}\n"
-                             "{\"by\": {\"region\": \"North\", \"year\": 2024}}\n"
-                             "{\"by\": {}}\n");
-  vektest::run_result r = run_tagset(script, events);
+  vektest::run_result r = run_probe(
+      "{\"merge_options\": {\"Doc\": \"help\", \"n\": 3, \"r\": 0.5}}\n"
+      "{\"by\": {\"region\": \"North\", \"year\": 2024}}\n"
+      "{\"by\": {}}\n");
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-  EXPECT_EQ(read(out + "/body.out"),
+  EXPECT_EQ(body(),
             "merge Doc=string:help,n=string:3,r=string:0.5\n"
             "by region=string:North,year=string:2024\n"
             "by nil\n");
 }
 
 TEST_F(TagsetLines, StreamsAreAttachedOnceAndEventObjectsMadeOnce) {
-  std::string script = write("probe.lua", probe_tagset);
-  std::string events = write("e.jsonl",
-                             "{\"push_stream\": \"contents\"}\n"
-                             "{\"detach_stream\": 2}\n"
-                             "{\"push_stream\": \"Contents\"}\n"
-                             "{\"detach_stream\": \"body\"}\n"
-                             "{\"event_object\": \"total\"}\n"
-                             "{\"event_object\": \"total\", \"ask\": [\"Label\"]}\n"
-                             "{\"event_object\": \"total\", \"ask\": [\"label\", \"width\"]}\n"
-                             "{\"event_object\": \"other\", \"ask\": [\"label\"]}\n");
-  vektest::run_result r = run_tagset(script, events);
+  vektest::run_result r = run_probe(
+      "{\"push_stream\": \"contents\"}\n"
+      "{\"detach_stream\": 2}\n"
+      "{\"push_stream\": \"Contents\"}\n"
+      "{\"detach_stream\": \"body\"}\n"
+      "{\"event_object\": \"total\"}\n"
+      "{\"event_object\": \"total\", \"ask\": [\"Label\"]}\n"
+      "{\"event_object\": \"total\", \"ask\": [\"label\", \"width\"]}\n"
+      "{\"event_object\": \"other\", \"ask\": [\"label\"]}\n");
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-  EXPECT_EQ(read(out + "/body.out"),
+  EXPECT_EQ(body(),
             "attach contents\npush contents\ndetach contents\npush contents\ndetach body\n"
             "asked total label 1\nasked total width 2\nasked other label 3\n");
   EXPECT_EQ(r.out,
@@ -105,18 +108,16 @@ TEST_F(TagsetLines, StreamsAreAttachedOnceAndEventObjectsMadeOnce) {
 }
 
 TEST_F(TagsetLines, StylesAndTriggersFromTheScriptUseTheEventOutputObject) {
-  std::string script = write("probe.lua", probe_tagset);
-  std::string events = write("e.jsonl",
-                             "{\"event\": \"styled\", \"vars\": {\"value\": \"x\"}, "
-                             "\"options\": {\"background\": \"#fff\"}, \"style\": \"data\"}\n"
-                             "{\"event\": \"plain\", \"vars\": {\"state\": \"start\"}}\n"
-                             "{\"event\": \"styled\", \"vars\": {\"value\": \"fail\"}, "
-                             "\"style\": \"table\"}\n");
-  vektest::run_result r = run_tagset(script, events);
+  vektest::run_result r = run_probe(
+      "{\"event\": \"styled\", \"vars\": {\"value\": \"x\"}, "
+      "\"options\": {\"background\": \"#fff\"}, \"style\": \"data\"}\n"
+      "{\"event\": \"plain\", \"vars\": {\"state\": \"start\"}}\n"
+      "{\"event\": \"styled\", \"vars\": {\"value\": \"fail\"}, "
+      "\"style\": \"table\"}\n");
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   /* After the function, the trigger and the failure, the event is written
    * in its own style again. */
-  EXPECT_EQ(read(out + "/body.out"),
+  EXPECT_EQ(body(),
             "with_style note italic #fff x\n"
             "trigger inner trigger data nil\n"
             "trigger styled trigger header bold\n"
@@ -132,18 +133,16 @@ TEST_F(TagsetLines, StylesAndTriggersFromTheScriptUseTheEventOutputObject) {
 }
 
 TEST_F(TagsetLines, AFailedLineIsLoggedWithItsKindAndTheOthersStillRun) {
-  std::string script = write("probe.lua", probe_tagset);
-  std::string events = write("e.jsonl",
-                             "{\"ask\": [\"title\"]}\n"
-                             "{\"event_object\": \"total\", \"ask\": [\"nothing\"]}\n"
-                             "{\"event_object\": \"total\", \"ask\": [\"nothing\"]}\n"
-                             "{\"event\": \"plain\"}\n");
-  vektest::run_result r = run_tagset(script, events);
+  vektest::run_result r = run_probe(
+      "{\"ask\": [\"title\"]}\n"
+      "{\"event_object\": \"total\", \"ask\": [\"nothing\"]}\n"
+      "{\"event_object\": \"total\", \"ask\": [\"nothing\"]}\n"
+      "{\"event\": \"plain\"}\n");
   EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("3 of 4 events failed"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("The script function get_attribute failed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(event_object, line 3)"), std::string::npos) << r.out;
-  EXPECT_EQ(read(out + "/body.out"),
+  EXPECT_EQ(body(),
             "asked total nothing 1\nasked total nothing 2\nevent plain  nil\n")
       << "an answer of nothing is not kept";
 }
