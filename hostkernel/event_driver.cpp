@@ -1,5 +1,7 @@
 #include "hostkernel/event_driver.h"
 
+#include <cstdio>
+
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "hostkernel/classes/event_output.h"
@@ -7,8 +9,6 @@
 #include "hostkernel/classes/output_data.h"
 #include "hostkernel/classes/output_layer.h"
 #include "hostkernel/names.h"
-
-#include <cstdio>
 
 namespace hk {
 
@@ -192,7 +192,10 @@ status_t event_driver::ask(void *object, const std::string &whose,
   status_t last = vek::status_ok;
   for (const std::string &name : names) {
     int32_t id = intern_name(name);
-    if (id < 0) return vek::status_bad_request;
+    if (id < 0) {
+      session_.inserts().set_for(status_no_attribute_id, {name});
+      return status_no_attribute_id;
+    }
     host_arg_item query{};
     query.id = static_cast<uint16_t>(id);
     query.type = vek::item_type_double;
