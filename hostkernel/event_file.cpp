@@ -42,6 +42,12 @@ bool only_space(std::string_view line) {
   return true;
 }
 
+/* A text past what an item holds, said as the host says it. */
+std::string too_long_text(const std::string &what, size_t length) {
+  return what + " is too long: it has " + std::to_string(length) + " bytes, and at most " +
+         std::to_string(event_text_limit) + " fit";
+}
+
 /* What a variable or an option may hold; false with a message (about
  * "the KIND 'NAME'") otherwise. */
 bool to_event_value(const json::value &v, const char *kind, const std::string &name,
@@ -64,8 +70,7 @@ bool to_event_value(const json::value &v, const char *kind, const std::string &n
       return true;
     case json::kind::string:
       if (v.text.size() > event_text_limit) {
-        *error = what() + " is too long (" + std::to_string(v.text.size()) + " bytes; at most " +
-                 std::to_string(event_text_limit) + ")";
+        *error = too_long_text(what(), v.text.size());
         return false;
       }
       *out = v.text;
@@ -126,8 +131,7 @@ bool read_text(const json::value &v, const char *key, std::string *out, std::str
     return false;
   }
   if (v.text.size() > event_text_limit) {
-    *error = std::string("\"") + key + "\" is too long (" + std::to_string(v.text.size()) +
-             " bytes; at most " + std::to_string(event_text_limit) + ")";
+    *error = too_long_text(std::string("\"") + key + "\"", v.text.size());
     return false;
   }
   *out = v.text;

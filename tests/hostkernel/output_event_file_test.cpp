@@ -153,7 +153,7 @@ TEST(EventLines, TextsLongerThanAnItemHoldsAreRefused) {
   hk::output_event e;
   std::string error;
   EXPECT_FALSE(hk::parse_event_line(line, &e, &error));
-  EXPECT_NE(error.find("the variable 'value' is too long (65536 bytes; at most 65535)"),
+  EXPECT_NE(error.find("the variable 'value' is too long: it has 65536 bytes, and at most 65535 fit"),
             std::string::npos)
       << error;
 }
@@ -306,10 +306,10 @@ TEST(EventLines, OtherKindsRefuseWhatTheyCannotHandOverAndSayWhy) {
       {R"({"by": ["North"]})", "\"by\" must be an object"},
       {R"({"by": {"year": 2147483648}})", "integer outside the 32-bit range"},
       {R"({"by": {"": 1}})", "a name in \"by\" must be 1 to 65535 bytes long"},
-      {R"({"by": {"region": ")" + long_text + R"("}})", "is too long (65536 bytes; at most 65535)"},
+      {R"({"by": {"region": ")" + long_text + R"("}})", "is too long: it has 65536 bytes, and at most 65535 fit"},
       {R"({"merge_options": {"doc": [1]}})", "is an array; give a string or a number"},
       {R"({"merge_options": {"wide": true}})", "is a boolean; give a string or a number"},
-      {R"({"merge_options": {"doc": ")" + long_text + R"("}})", "is too long (65536 bytes; at most 65535)"},
+      {R"({"merge_options": {"doc": ")" + long_text + R"("}})", "is too long: it has 65536 bytes, and at most 65535 fit"},
       {R"({"by": {}, "event": "x"})", "not both \"by\" and \"event\""},
       {R"({"by": {}, "style": "x"})", "unknown key 'style' (a \"by\" line holds nothing else)"},
       {R"({"push_stream": "side"})", "\"push_stream\" names no stream kind"},

@@ -59,7 +59,7 @@ TEST_F(TagsetCommand, ABadEventLineStopsTheRunBeforeAnythingIsWritten) {
       {"{\"event\": \"doc\",}\n", "e.jsonl:1: an object key must be a string"},
       {"{\"event\": \"doc\", \"vars\": {\"value\": [1]}}\n", "e.jsonl:1: the variable 'value' is an array"},
       {"{\"event\": \"doc\", \"options\": {\"background\": \"" + std::string(70000, 'f') + "\"}}\n",
-       "e.jsonl:1: the option 'background' is too long (70000 bytes; at most 65535)"},
+       "e.jsonl:1: the option 'background' is too long: it has 70000 bytes, and at most 65535 fit"},
       {"{\"event\": \"doc\"}\n{\"by\": {\"region\": true}}\n",
        "e.jsonl:2: 'region' in \"by\" is a boolean; give a string or a number"},
   };

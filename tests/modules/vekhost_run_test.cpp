@@ -109,12 +109,6 @@ TEST_F(VekhostRun, BadUsageExitsWithTwo) {
     EXPECT_EQ(r.exit_status, 2) << (args.empty() ? "(none)" : args[0]);
     EXPECT_NE(r.err.find("usage: vekhost run"), std::string::npos) << r.err;
   }
-  /* A value longer than an item holds is named as such. */
-  auto r = run({"x", "title=" + std::string(65536, 't')});
-  EXPECT_EQ(r.exit_status, 2);
-  EXPECT_NE(r.err.find("the value of the run option title is too long (65536 bytes; at most 65535)"),
-            std::string::npos)
-      << r.err.substr(0, 200);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
  */
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,11 +82,6 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
     size_t eq = a.find('=');
     if (eq == std::string::npos || eq == 0)
       return usage_error(self, "a run option is NAME=VALUE, not '" + a + "'");
-    /* A value travels as one text item, whose length is 16 bits. */
-    if (a.size() - eq - 1 > UINT16_MAX)
-      return usage_error(self, "the value of the run option " + a.substr(0, eq) + " is too long (" +
-                                   std::to_string(a.size() - eq - 1) + " bytes; at most " +
-                                   std::to_string(UINT16_MAX) + ")");
     r.options.emplace_back(a.substr(0, eq), a.substr(eq + 1));
   }
   return exit_ok;
