@@ -3,57 +3,15 @@
  */
 #include "script/lib/xob_bind.h"
 
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-
 #include "host/object.h"
 #include "lauxlib.h"
+#include "script/host_object_check.h"
 #include "script/host_pool.h"
 #include "script/script_keys.h"
 
 namespace vek {
 
 namespace {
-
-/* Longest class or family name a class record is taken to carry. */
-constexpr int32_t class_name_limit = 256;
-
-/* Addresses of user space lie below this bound. */
-constexpr uintptr_t user_address_limit = uintptr_t{1} << 47;
-
-/* Whether p can be the address of a host record: not null, aligned to a
- * word, in user space.  A word of code or text read as a pointer rarely
- * is, so the walk along the records stops before it follows one. */
-bool record_address(const void *p) {
-  auto address = reinterpret_cast<uintptr_t>(p);
-  return address != 0 && address % alignof(void *) == 0 && address < user_address_limit;
-}
-
-/* Copies size bytes at address into out; false when they cannot all be
- * read.  A pointer under test may lead anywhere, into unmapped memory or
- * past the end of a smaller block, so the records it leads to are read
- * through the kernel, which refuses what is not mapped instead of faulting
- * and reads no block of this process through the program's own loads.
- * Where the kernel does not offer the call, the bytes are read directly. */
-bool read_record(const void *address, void *out, size_t size) {
-  iovec local{out, size};
-  iovec remote{const_cast<void *>(address), size};
-  ssize_t n = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
-  if (n == static_cast<ssize_t>(size)) return true;
-  if (n < 0 && (errno == ENOSYS || errno == EPERM)) {
-    std::memcpy(out, address, size);
-    return true;
-  }
-  return false;
-}
-
-bool name_sane(const char *name, int32_t length) {
-  return length >= 0 && length <= class_name_limit && (length == 0 || name != nullptr);
-}
 
 /* The light userdata under a registry key (null when absent). */
 void *registry_pointer(lua_State *L, const char *key) {
@@ -65,20 +23,7 @@ void *registry_pointer(lua_State *L, const char *key) {
 
 }  // namespace
 
-bool xob_is_host_object(lua_State *L, void *pointer) {
-  void *manager = registry_pointer(L, registry_class_manager_key);
-  if (manager == nullptr || !record_address(pointer)) return false;
-  host_object object;
-  if (!read_record(pointer, &object, sizeof object) || !record_address(object.klass)) return false;
-  class_information *info_address;
-  if (!read_record(&object.klass->info, &info_address, sizeof info_address)) return false;
-  class_information info;
-  if (!record_address(info_address) || !read_record(info_address, &info, sizeof info) ||
-      info.class_manager != manager)
-    return false;
-  return name_sane(info.class_name, info.class_name_length) &&
-         name_sane(info.family_name, info.family_name_length);
-}
+bool xob_is_host_object(lua_State *L, void *pointer) { return is_host_object(L, pointer); }
 
 void xob_push_object(lua_State *L, void *object) {
   if (object == nullptr) luaL_error(L, "can't bind a NULL object");
