@@ -7,21 +7,17 @@
  * exactly the room the functions say they need.
  */
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fault.h"
 #include "script/base64.h"
 
 namespace {
 
-[[noreturn]] void fault(const char *what) {
-  std::fprintf(stderr, "base64: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void fault(const char *what) { vekfuzz::fault("base64", what); }
 
 /* ---- the plain decoder ---------------------------------------------------- */
 

@@ -6,23 +6,21 @@
  * collapsed changes nothing); a smaller room stores a prefix of the same
  * words and counts them all the same.
  */
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fault.h"
 #include "explorer/command_words.h"
 
 namespace {
 
 [[noreturn]] void fault(const char *what, std::string_view command) {
-  std::fprintf(stderr, "command words: %s\n  command: %.*s\n", what, static_cast<int>(command.size()),
-               command.data());
-  std::abort();
+  vekfuzz::fault("command words", what, "command", command);
 }
 
 struct split {

@@ -10,15 +10,19 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "fuzz/fault.h"
 #include "hostkernel/event_file.h"
 
 namespace {
+
+[[noreturn]] void fault(const char *what, std::string_view line) {
+  vekfuzz::fault("event line", what, "line", line);
+}
 
 /* Values compare exactly: doubles by their bits. */
 bool same_value(const hk::event_value &a, const hk::event_value &b) {
@@ -38,12 +42,6 @@ bool same_settings(const std::vector<hk::event_setting> &a, const std::vector<hk
 bool same_event(const hk::output_event &a, const hk::output_event &b) {
   return a.name == b.name && a.style == b.style && same_settings(a.vars, b.vars) &&
          same_settings(a.options, b.options);
-}
-
-[[noreturn]] void fault(const char *what, std::string_view line) {
-  std::fprintf(stderr, "event line: %s\n  line: %.*s\n", what, static_cast<int>(line.size()),
-               line.data());
-  std::abort();
 }
 
 void check_line(std::string_view line, hk::output_event *reused) {

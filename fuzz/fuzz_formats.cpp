@@ -10,15 +10,15 @@
  * it); nothing is written past it, the length reported stays within it,
  * and a numeric format fills exactly a width within its limits.
  */
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fault.h"
 #include "host/format.h"
 #include "host/services.h"
 #include "tests/support/module_session.h"
@@ -26,9 +26,7 @@
 namespace {
 
 [[noreturn]] void fault(const char *what, std::string_view spec) {
-  std::fprintf(stderr, "formats: %s\n  specification: %.*s\n", what, static_cast<int>(spec.size()),
-               spec.data());
-  std::abort();
+  vekfuzz::fault("formats", what, "specification", spec);
 }
 
 struct parsed_spec {

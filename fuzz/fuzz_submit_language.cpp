@@ -6,12 +6,11 @@
  * name the line; the read-only variable never changes.
  */
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fault.h"
 #include "hostkernel/macros.h"
 #include "hostkernel/services/statuses.h"
 #include "hostkernel/submit_language.h"
@@ -19,9 +18,7 @@
 namespace {
 
 [[noreturn]] void fault(const char *what, std::string_view line) {
-  std::fprintf(stderr, "submit language: %s\n  line: %.*s\n", what, static_cast<int>(line.size()),
-               line.data());
-  std::abort();
+  vekfuzz::fault("submit language", what, "line", line);
 }
 
 std::string_view trimmed(std::string_view s) {

@@ -11,13 +11,12 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fault.h"
 #include "hostkernel/formatter.h"
 #include "script/lib/vekxp_format_check.h"
 
@@ -100,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int32_t n = to_buffer(buffer.get(), buffer_size, format.c_str(), w[0], w[1], w[2], w[3],
                               w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11]);
   if (n < 0 || n > buffer_size) {
-    std::fprintf(stderr, "vekxp format: %d bytes for a buffer of %d\n", n, buffer_size);
-    std::abort();
+    vekfuzz::fault("vekxp format", "the formatter gave more bytes than its buffer holds", "format", format);
   }
   for_log(format.c_str(), w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11]);
   return 0;
