@@ -18,8 +18,6 @@ void *xob_registry_pointer(lua_State *L, const char *key) {
   return p;
 }
 
-bool xob_is_host_object(lua_State *L, void *pointer) { return is_host_object(L, pointer); }
-
 void xob_push_object(lua_State *L, void *object, xob_ownership ownership) {
   if (object == nullptr) luaL_error(L, "can't bind a NULL object");
   xob_push_cell(L, object, ownership);
@@ -57,7 +55,7 @@ void *xob_class_manager(lua_State *L) {
   if (manager == nullptr) luaL_error(L, "can't bind a NULL object");
   xob_checked &checked = *xob_checked_pointers(L);
   if (manager == checked.class_manager) return manager;
-  if (!xob_is_host_object(L, manager))
+  if (!is_host_object(L, manager))
     luaL_error(L, "can't bind a pointer that is not a host object");
   checked.class_manager = manager;
   return manager;
@@ -73,7 +71,7 @@ void *xob_bridge_pool(lua_State *L, xob_checked &checked, int key) {
   void *object = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
   lua_pop(L, 1);
   if (object != nullptr && object == checked.bridge) return object_pool(object);
-  if (object == nullptr || !xob_is_host_object(L, object) || object_pool(object) == nullptr)
+  if (object == nullptr || !is_host_object(L, object) || object_pool(object) == nullptr)
     luaL_error(L, "the script object is not reachable through the global '%s'", global_object_key);
   checked.bridge = object;
   return object_pool(object);

@@ -2,16 +2,9 @@
  * Bound host objects: the userdata of script/lib/xob_objects.h, one per
  * host object pointer, with the metatable "vek.lua.xob.meta".
  *
- * Only host objects are bound.  A module cannot see the host's table of
- * live objects, so the test is the one the object's own records allow: the
- * pointer and its class record and class information are aligned and not
- * null, the class information leads to the class manager this state was
- * given, and the class names have sane lengths.  The pointer may lead
- * anywhere, so these records are read in a way that fails instead of
- * faulting; what the test cannot tell is whether an object that looks like
- * this has already been ended.  A state tests a pointer once, when it is
- * first bound, and the script object and the class manager once for its
- * whole life.
+ * Only host objects are bound (is_host_object, script/host_object_check.h).
+ * A state tests a pointer when it is first bound, and the script object
+ * and the class manager once for its whole life.
  */
 #ifndef VEK_SCRIPT_LIB_XOB_BIND_H
 #define VEK_SCRIPT_LIB_XOB_BIND_H
@@ -23,9 +16,6 @@ namespace vek {
 
 /* The light userdata under a registry key (null when absent). */
 void *xob_registry_pointer(lua_State *L, const char *key);
-
-/* Whether pointer is a host object of this state's class manager. */
-bool xob_is_host_object(lua_State *L, void *pointer);
 
 /* Pushes the bound host object of object; raises "can't bind a NULL
  * object" for null and an error for a pointer that is no host object. */

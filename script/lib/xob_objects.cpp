@@ -11,6 +11,7 @@
 #include "host/object.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/host_object_check.h"
 #include "script/lib/xob_bind.h"
 #include "script/script_keys.h"
 
@@ -158,7 +159,7 @@ void xob_push_cell(lua_State *L, void *object, xob_ownership ownership) {
     lua_pushlightuserdata(L, object);
     lua_rawget(L, bound);
   } else {
-    if (!xob_is_host_object(L, object))
+    if (!is_host_object(L, object))
       luaL_error(L, "can't bind a pointer that is not a host object");
     cell = static_cast<xob_cell *>(lua_newuserdata(L, sizeof(xob_cell)));
     *cell = xob_cell{object, ownership};

@@ -58,7 +58,7 @@ void xob_open_objects(lua_State *L);
 xob_checked *xob_checked_pointers(lua_State *L);
 
 /* Pushes the userdata of object, binding it when the state has none.  A
- * pointer met for the first time must pass xob_is_host_object; a made
+ * pointer met for the first time must pass is_host_object; a made
  * object takes over the userdata of its pointer. */
 void xob_push_cell(lua_State *L, void *object, xob_ownership ownership);
 
