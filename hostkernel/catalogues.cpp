@@ -141,6 +141,7 @@ const status_entry statuses[] = {
     {0x80001046u, "The stream method %1 takes %2."},
     {0x80001047u, "The output has no column named %1."},
     {0x80001048u, "The output file %1 cannot be read: %2."},
+    {0x80001049u, "No id is left for the attribute name %1."},
 };
 
 }  // namespace

@@ -91,6 +91,9 @@ TEST_F(VekhostLimits, AWordOrAScriptNameTooLongSaysSo) {
        "ERROR: The script name is too long: it has 65535 bytes, and at most 65534 fit.\n"},
       {"script name past an item", {"run", std::string(65536, 's')}, 1,
        "ERROR: The script name is too long: it has 65536 bytes, and at most 65534 fit.\n"},
+      {"run option value past an item", {"run", "x", "title=" + std::string(65536, 't')}, 1,
+       "ERROR: The value of the run option title is too long: it has 65536 bytes, and at most "
+       "65535 fit.\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

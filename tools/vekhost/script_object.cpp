@@ -53,8 +53,11 @@ vek::status_t script_object::run(const std::string &name,
   if (profile) items.push_back(vek::item_boolean(vek::attr_profile, true));
   if (!options.empty()) items.push_back(vek::item_int(vek::attr_script_options, 0));
   for (const auto &[key, value] : options) {
+    if (value.size() > UINT16_MAX)
+      return hk::too_long(session_.inserts(), "The value of the run option " + key, value.size(),
+                          UINT16_MAX);
     int32_t id = hk::intern_name(key);
-    if (id < 0 || value.size() > UINT16_MAX) return vek::status_bad_request;
+    if (id < 0) return vek::status_bad_request;
     double number = 0;
     if (reads_as_decimal(value, &number)) {
       items.push_back(vek::item_double(static_cast<uint16_t>(id), number));
