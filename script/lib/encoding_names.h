@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lua.h"
+struct lua_State;
 
 namespace vek {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lua.h"
+struct lua_State;
 
 namespace vek {
 
