@@ -30,6 +30,7 @@ struct xml_parser_record {
   char name_area[xml_name_area_size];
   int32_t busy;                        /* parses and releases running */
   uint8_t close_requested;             /* close was asked inside a callback */
+  int32_t stream_ref;                  /* the stream option's object, kept while open */
 };
 static_assert(offsetof(xml_parser_record, handles) == 0);
 static_assert(offsetof(xml_parser_record, state) == 88);

@@ -61,11 +61,14 @@ void release_holdings(lua_State *L, xml_parser_record *p) {
   }
   for (void *&h : p->handles)
     if (h) host_free_callback(h);
+  luaL_unref(L, LUA_REGISTRYINDEX, p->stream_ref);
   std::memset(static_cast<void *>(p), 0, sizeof *p);
+  p->stream_ref = LUA_NOREF;
 }
 
 bool holds_anything(const xml_parser_record *p) {
   if (p->instance || p->journal || p->journal_context || p->extension) return true;
+  if (p->stream_ref != LUA_NOREF && p->stream_ref != 0) return true;
   for (void *h : p->handles)
     if (h) return true;
   return false;
@@ -103,6 +106,7 @@ int parser_create(lua_State *L) {
   auto p = static_cast<xml_parser_record *>(lua_newuserdata(L, sizeof(xml_parser_record)));
   std::memset(static_cast<void *>(p), 0, sizeof *p);
   p->current_callback = "(none)";
+  p->stream_ref = LUA_NOREF;
   luaL_getmetatable(L, parser_meta);
   lua_setmetatable(L, -2);
   int self = lua_gettop(L);
@@ -164,7 +168,9 @@ int parser_create(lua_State *L) {
       luaL_argerror(L, 2, "vek.lua.xmlstream.meta expected in the field stream");
     }
     options.stream = stream;
-    lua_pop(L, 1);
+    /* The extension may call the stream until the parser is released. */
+    if (stream != nullptr) p->stream_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    else lua_pop(L, 1);
   }
   p->flags = options.flags;
   p->namespaces = (options.flags & flag_namespace) ? 1 : 0;

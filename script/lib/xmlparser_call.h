@@ -63,6 +63,8 @@ status_t call_script_function(lua_State *L, int nargs, int nresults, const char 
 /* Streams: the record of a stream object at index, or null. */
 xml_stream_record *to_stream(lua_State *L, int index);
 void open_stream_library(lua_State *L);
+/* Keeps the stream object at index alive while the extension holds it. */
+void keep_alive(lua_State *L, xml_stream_record *stream, int index);
 int stream_new(lua_State *L);
 
 }  // namespace vek

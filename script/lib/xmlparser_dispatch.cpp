@@ -115,6 +115,7 @@ int event_work(lua_State *L, void *context) {
   if (status == status_ok && wants_stream) {
     xml_stream_record *stream = to_stream(L, -1);
     if (stream == nullptr) luaL_typerror(L, -1, stream_meta);
+    keep_alive(L, stream, -1);
     *e->stream_out = stream;
   }
   return status;

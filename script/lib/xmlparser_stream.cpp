@@ -37,6 +37,8 @@ struct stream_call {
   void *resolved = nullptr;
 };
 
+}  // namespace
+
 /* Takes the self reference again when the extension opens the stream. */
 void keep_alive(lua_State *L, xml_stream_record *s, int index) {
   if (s->self_ref == LUA_NOREF || s->self_ref == LUA_REFNIL) {
@@ -44,6 +46,8 @@ void keep_alive(lua_State *L, xml_stream_record *s, int index) {
     s->self_ref = luaL_ref(L, LUA_REGISTRYINDEX);
   }
 }
+
+namespace {
 
 int close_work(lua_State *L, void *context) {
   xml_stream_record *s = static_cast<stream_call *>(context)->stream;
