@@ -16,10 +16,14 @@
 #include "script/lib/encoding_names.h"
 #include "script/lib/flag_list.h"
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/xml_script_fixture.h"
 
 namespace {
 
+using vektest::lua_bytes;
+using vektest::run_both;
 using vektest::run_vekhost;
+using vektest::shell;
 using vektest::temp_folder;
 
 std::string source_file(const std::string &path) {
@@ -27,38 +31,6 @@ std::string source_file(const std::string &path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-/* Output of a shell command (the peers' tools). */
-std::string shell(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-/* A Lua string literal of any bytes. */
-std::string lua_bytes(const std::string &bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) out += "\\" + std::to_string(c);
-  return out + "\"";
-}
-
-/* Runs a script under run and run --xml; both must print the same. */
-std::string run_both(const temp_folder &dir, const std::string &code,
-                     const std::vector<std::string> &options = {}) {
-  std::string path = dir.write("case.lua", code).string();
-  std::vector<std::string> plain{"run", path}, xml{"run", "--xml", path};
-  plain.insert(plain.end(), options.begin(), options.end());
-  xml.insert(xml.end(), options.begin(), options.end());
-  vektest::run_result a = run_vekhost(plain), b = run_vekhost(xml);
-  EXPECT_EQ(a.out, b.out) << code;
-  EXPECT_EQ(a.exit_status, b.exit_status);
-  return a.out;
 }
 
 const char *const examples[] = {"events", "stream", "escape"};

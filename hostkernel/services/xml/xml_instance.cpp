@@ -218,9 +218,10 @@ status_t xml_instance::parse(const char *data, int64_t length, bool more_follows
     bool last = !more_follows && piece == length;
     if (XML_Parse(root, data, static_cast<int>(piece), last) == XML_STATUS_ERROR) {
       ended = true;
-      if (stop != 0 && !error_logged) return stop;
+      /* A callback's status, or a refusal whose journal line is written. */
+      if (stop != 0) return stop;
       if (!error_logged) journal_error(root, XML_ErrorString(XML_GetErrorCode(root)));
-      return stop != 0 && stop != vek::status_xml_refused ? stop : vek::status_xml_malformed;
+      return vek::status_xml_malformed;
     }
     data += piece;
     length -= piece;
