@@ -14,7 +14,7 @@ namespace {
 
 extension_registry &registry() { return session::current().handle_objects().extensions; }
 
-void op_release(host_extension *extension) { registry().release(extension); }
+void op_release(void *extension) { registry().release(static_cast<host_extension *>(extension)); }
 
 /* Names are compared without regard to ASCII case. */
 std::u16string folded(std::u16string name) {

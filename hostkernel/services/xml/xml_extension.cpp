@@ -38,8 +38,9 @@ const char *known_encoding(void *journal, uint32_t id, const char *what) {
   return name;
 }
 
-void *op_create(host_extension *extension, const vek::xml_parser_options *options, void *journal,
+void *op_create(void *self, const vek::xml_parser_options *options, void *journal,
                 char *name_area) {
+  auto extension = static_cast<host_extension *>(self);
   if (options == nullptr || options->callbacks == nullptr) return nullptr;
   auto x = std::make_unique<xml_instance>(extension, journal);
   x->callbacks = options->callbacks;

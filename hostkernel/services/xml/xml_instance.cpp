@@ -47,29 +47,34 @@ std::string compressed(std::string_view t) {
   return out;
 }
 
-status_t op_release(xml_instance *x);
+status_t op_release(void *self);
 
-status_t op_parse(xml_instance *x, const char *text, int64_t length, uint8_t more) {
+status_t op_parse(void *self, const char *text, int64_t length, uint8_t more) {
+  auto x = static_cast<xml_instance *>(self);
   if (length < 0 || (text == nullptr && length > 0)) return vek::status_bad_request;
   if (text == nullptr && length == 0 && x->stream != nullptr && !more) return x->parse_stream();
   return x->parse(text, length, more != 0);
 }
 
-void op_get_base(xml_instance *x, const char **text, uint32_t *length) {
+void op_get_base(void *self, const char **text, uint32_t *length) {
+  auto x = static_cast<xml_instance *>(self);
   if (text) *text = x->base_for_callbacks.data();
   if (length) *length = static_cast<uint32_t>(x->base_for_callbacks.size());
 }
 
-int32_t op_column(xml_instance *x) {
+int32_t op_column(void *self) {
+  auto x = static_cast<xml_instance *>(self);
   return static_cast<int32_t>(XML_GetCurrentColumnNumber(x->active ? x->active : x->root));
 }
 
-int32_t op_line(xml_instance *x) {
+int32_t op_line(void *self) {
+  auto x = static_cast<xml_instance *>(self);
   return static_cast<int32_t>(XML_GetCurrentLineNumber(x->active ? x->active : x->root));
 }
 
-status_t op_escape_attr(xml_instance *x, const char *text, int64_t length, uint8_t quote,
+status_t op_escape_attr(void *self, const char *text, int64_t length, uint8_t quote,
                         const char **result, uint32_t *length_out) {
+  auto x = static_cast<xml_instance *>(self);
   if (length < 0 || (text == nullptr && length > 0) || length > UINT32_MAX) return vek::status_bad_request;
   if (!xml_escape_attribute(std::string_view(text ? text : "", static_cast<size_t>(length)),
                             static_cast<char>(quote), x->utf8_callbacks, &x->escaped) ||
@@ -80,8 +85,9 @@ status_t op_escape_attr(xml_instance *x, const char *text, int64_t length, uint8
   return vek::status_ok;
 }
 
-status_t op_escape_elem(xml_instance *x, uint8_t quotes, const char *text, int64_t length,
+status_t op_escape_elem(void *self, uint8_t quotes, const char *text, int64_t length,
                         const char **result, uint32_t *length_out) {
+  auto x = static_cast<xml_instance *>(self);
   if (length < 0 || (text == nullptr && length > 0) || length > UINT32_MAX) return vek::status_bad_request;
   if (!xml_escape_element(std::string_view(text ? text : "", static_cast<size_t>(length)),
                           quotes != 0, x->utf8_callbacks, &x->escaped) ||
@@ -271,7 +277,8 @@ status_t xml_instance::parse_stream() {
 
 namespace {
 
-status_t op_release(xml_instance *x) {
+status_t op_release(void *self) {
+  auto x = static_cast<xml_instance *>(self);
   /* Streams opened and not closed are closed once. */
   std::vector<void *> open_streams = std::move(x->opened);
   if (x->stream != nullptr && std::find(open_streams.begin(), open_streams.end(), x->stream) ==
