@@ -31,7 +31,14 @@ class xml_call_frame {
   xml_call_frame &operator=(const xml_call_frame &) = delete;
 
   lua_State *state() const { return L_; }
+  /* traceback_errfunc, the error function of the dispatch call, and the
+   * dispatch entry, as the frame pushed them. */
   int handler() const { return handler_; }
+  int dispatch_handler() const { return handler_ + 1; }
+  int dispatch_entry() const { return handler_ + 2; }
+  /* The script function an event runs unprotected within the dispatch
+   * call, while it runs: its errors are the script's. */
+  const char *script_running = nullptr;
   int parser() const { return parser_; }
   /* True when a dispatch kept an error; it stands at error_slot(). */
   bool has_error() const { return !lua_isnil(L_, error_slot_); }
@@ -47,8 +54,8 @@ class xml_call_frame {
 
 /* Inside a dispatch's work: the parser object (nil for a stream) and the
  * traceback handler. */
-inline constexpr int dispatch_parser_index = 1;
-inline constexpr int dispatch_handler_index = 2;
+inline constexpr int dispatch_parser_index = 2;
+inline constexpr int dispatch_handler_index = 3;
 
 /* Runs a dispatch's work on the innermost frame's state: the work's status,
  * or status_dispatch_raised with the work's error kept in the frame. */
@@ -59,6 +66,10 @@ status_t run_dispatch(dispatch_work_fn work, void *context);
  * frame's handler, nresults results; a run-time error is logged as message
  * 1120 naming the callback, and the outcome mapped to a status. */
 status_t call_script_function(lua_State *L, int nargs, int nresults, const char *name);
+
+/* The same within an event's dispatch, without a protected call of its
+ * own: an error ends the dispatch call, which reports it as the script's. */
+void call_event_function(lua_State *L, int nargs, int nresults, const char *name);
 
 /* Streams: the record of a stream object at index, or null. */
 xml_stream_record *to_stream(lua_State *L, int index);

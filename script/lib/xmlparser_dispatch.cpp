@@ -7,6 +7,7 @@
  */
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "host/services.h"
 #include "lauxlib.h"
@@ -30,10 +31,19 @@ struct dispatch_call {
   status_t status;
 };
 
-int dispatch_trampoline(lua_State *L, void *context) {
-  auto call = static_cast<dispatch_call *>(context);
+/* The dispatch call: the work with its call record at 1. */
+int dispatch_call_entry(lua_State *L) {
+  auto call = static_cast<dispatch_call *>(lua_touserdata(L, 1));
   call->status = call->work(L, call->context);
   return 0;
+}
+
+/* The error function of the dispatch call: the traceback for an error of
+ * the script's function, the error as it is for anything else. */
+int dispatch_errfunc(lua_State *L) {
+  if (innermost_frame != nullptr && innermost_frame->script_running != nullptr)
+    return traceback_errfunc(L);
+  return 1;
 }
 
 }  // namespace
@@ -42,6 +52,8 @@ xml_call_frame::xml_call_frame(lua_State *L, int parser)
     : L_(L), parser_(parser), outer_(innermost_frame) {
   lua_pushcfunction(L, traceback_errfunc);
   handler_ = lua_gettop(L);
+  lua_pushcfunction(L, dispatch_errfunc);
+  lua_pushcfunction(L, dispatch_call_entry);
   lua_pushnil(L);
   error_slot_ = lua_gettop(L);
   innermost_frame = this;
@@ -58,15 +70,28 @@ status_t run_dispatch(dispatch_work_fn work, void *context) {
   stack_guard guard(L);
   if (!lua_checkstack(L, 8)) return status_out_of_memory;
   dispatch_call call{work, context, status_ok};
-  /* The work sees the parser (or nil) as 1 and the handler as 2. */
+  lua_pushvalue(L, frame->dispatch_entry());
+  lua_pushlightuserdata(L, &call);
   if (frame->parser() != 0) lua_pushvalue(L, frame->parser());
   else lua_pushnil(L);
   lua_pushvalue(L, frame->handler());
-  int result = script_protected(L, dispatch_trampoline, &call, 2, 0);
+  int result = lua_pcall(L, 3, 0, frame->dispatch_handler());
   if (result == 0) return call.status;
+  if (const char *name = std::exchange(frame->script_running, nullptr)) {
+    if (result == LUA_ERRRUN)
+      return report_script_error(L, state_environment(L), message_xml_callback_error,
+                                 static_cast<int32_t>(std::strlen(name)), name);
+    return script_lua_status(result);
+  }
   /* Kept for the frame's owner to raise; only the first one counts. */
   if (!frame->has_error()) lua_replace(L, frame->error_slot());
   return status_dispatch_raised;
+}
+
+void call_event_function(lua_State *L, int nargs, int nresults, const char *name) {
+  innermost_frame->script_running = name;
+  lua_call(L, nargs, nresults);
+  innermost_frame->script_running = nullptr;
 }
 
 status_t call_script_function(lua_State *L, int nargs, int nresults, const char *name) {
@@ -110,15 +135,15 @@ int event_work(lua_State *L, void *context) {
   lua_pushvalue(L, parser);
   int nargs = 1 + e->push(L, *e);
   bool wants_stream = e->cb == xml_cb_new_stream;
-  status_t status = call_script_function(L, nargs, wants_stream ? 1 : 0, name);
+  call_event_function(L, nargs, wants_stream ? 1 : 0, name);
   e->parser->current_callback = no_callback;
-  if (status == status_ok && wants_stream) {
+  if (wants_stream) {
     xml_stream_record *stream = to_stream(L, -1);
     if (stream == nullptr) luaL_typerror(L, -1, stream_meta);
     keep_alive(L, stream, -1);
     *e->stream_out = stream;
   }
-  return status;
+  return status_ok;
 }
 
 status_t dispatch(xml_parser_record *parser, xml_callback cb, const void *data,

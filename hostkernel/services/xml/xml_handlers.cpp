@@ -17,32 +17,29 @@ using vek::xml_callback;
 /* Namespace parts of a name as expat gives it with triplets. */
 constexpr char ns_separator = '\x01';
 
-struct split_name {
-  std::string_view uri, local, prefix;
-  std::string written;   /* prefix:local, or local */
-};
-
-split_name split(const XML_Char *name, bool namespaces) {
-  split_name s;
+void split(const XML_Char *name, bool namespaces, split_name *s) {
   std::string_view all(name);
+  s->uri = s->prefix = {};
   if (!namespaces) {
-    s.local = all;
-    s.written = std::string(all);
-    return s;
+    s->local = s->written = all;
+    return;
   }
   size_t a = all.find(ns_separator);
   if (a == std::string_view::npos) {
-    s.local = all;
+    s->local = all;
   } else {
-    s.uri = all.substr(0, a);
+    s->uri = all.substr(0, a);
     std::string_view rest = all.substr(a + 1);
     size_t b = rest.find(ns_separator);
-    s.local = rest.substr(0, b);
-    if (b != std::string_view::npos) s.prefix = rest.substr(b + 1);
+    s->local = rest.substr(0, b);
+    if (b != std::string_view::npos) s->prefix = rest.substr(b + 1);
   }
-  s.written = s.prefix.empty() ? std::string(s.local)
-                               : std::string(s.prefix) + ":" + std::string(s.local);
-  return s;
+  if (s->prefix.empty()) {
+    s->written = s->local;
+  } else {
+    s->joined.assign(s->prefix).append(":").append(s->local);
+    s->written = s->joined;
+  }
 }
 
 xml_instance *of(void *data) { return static_cast<xml_instance *>(data); }
@@ -57,16 +54,23 @@ void on_start(void *data, const XML_Char *name, const XML_Char **attributes) {
   ++x->depth;
   if (!x->registered(xml_callback::xml_cb_elem_start) || x->stop != 0) return;
   bool ns = (x->flags & 0x80000000u) != 0;
-  split_name e = split(name, ns);
+  split_name e;
+  split(name, ns, &e);
   std::string_view ns1, ns2, nm;
   if (!x->text(e.uri, &ns1) || !x->text(e.prefix, &ns2) || !x->text(e.written, &nm)) return;
   size_t count = 0;
   while (attributes[2 * count] != nullptr) ++count;
-  std::vector<vek::xml_attribute_record> records(count);
-  std::vector<const vek::xml_attribute_record *> pointers(count);
-  std::vector<split_name> names(count);
+  /* Kept by the instance: no allocation for an element once they grew. */
+  auto &records = x->attribute_records;
+  auto &pointers = x->attribute_pointers;
+  auto &names = x->attribute_names;
+  if (records.size() < count) {
+    records.resize(count);
+    pointers.resize(count);
+    names.resize(count);
+  }
   for (size_t i = 0; i < count; ++i) {
-    names[i] = split(attributes[2 * i], ns);
+    split(attributes[2 * i], ns, &names[i]);
     std::string_view t1, t2, tn, tv;
     if (!x->text(names[i].uri, &t1) || !x->text(names[i].prefix, &t2) ||
         !x->text(names[i].written, &tn) || !x->text(attributes[2 * i + 1], &tv))
@@ -86,7 +90,8 @@ void on_end(void *data, const XML_Char *name) {
   --x->depth;
   if (!x->registered(xml_callback::xml_cb_elem_end) || x->stop != 0) return;
   bool empty_tag = XML_GetCurrentByteCount(x->active) == 0;
-  split_name e = split(name, (x->flags & 0x80000000u) != 0);
+  split_name e;
+  split(name, (x->flags & 0x80000000u) != 0, &e);
   std::string_view ns1, ns2, nm;
   if (!x->text(e.uri, &ns1) || !x->text(e.prefix, &ns2) || !x->text(e.written, &nm)) return;
   auto fn = reinterpret_cast<vek::xml_elem_end_fn>(x->routine(xml_callback::xml_cb_elem_end));

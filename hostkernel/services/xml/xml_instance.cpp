@@ -116,6 +116,11 @@ xml_instance::~xml_instance() {
 }
 
 bool xml_instance::start_parser() {
+  /* The handles live as long as the instance: their routines are read once. */
+  for (size_t i = 0; i < vek::xml_callback_count; ++i) {
+    const callback *c = find_callback(static_cast<void *const *>(callbacks)[i]);
+    routines[i] = c ? c->routine : nullptr;
+  }
   const char *encoding = document_encoding.empty() ? nullptr : document_encoding.c_str();
   root = (flags & 0x80000000u) ? XML_ParserCreateNS(encoding, '\x01') : XML_ParserCreate(encoding);
   if (root == nullptr) return false;
@@ -127,14 +132,9 @@ bool xml_instance::start_parser() {
   return true;
 }
 
-bool xml_instance::registered(vek::xml_callback cb) const {
-  return static_cast<void *const *>(callbacks)[cb] != nullptr;
-}
 
-void *xml_instance::routine(vek::xml_callback cb) const {
-  const callback *c = find_callback(static_cast<void *const *>(callbacks)[cb]);
-  return c ? c->routine : nullptr;
-}
+
+
 
 bool xml_instance::check(status_t status) {
   if (status == 0) return true;
@@ -154,11 +154,7 @@ void xml_instance::journal_error(XML_Parser p, std::string_view message) {
                std::to_string(XML_GetCurrentColumnNumber(p)) + ": " + std::string(message));
 }
 
-bool xml_instance::text(std::string_view utf8, std::string_view *out) {
-  if (converter.is_utf8()) {
-    *out = utf8;
-    return true;
-  }
+bool xml_instance::convert_text(std::string_view utf8, std::string_view *out) {
   std::string &kept = texts.emplace_back();
   if (converter.convert(utf8, &kept)) {
     *out = kept;
@@ -172,14 +168,14 @@ bool xml_instance::text(std::string_view utf8, std::string_view *out) {
   return false;
 }
 
-void xml_instance::flush_run() {
+void xml_instance::flush_pending() {
   if (!run.empty() && stop == 0) {
     std::string piece = std::move(run);
     run.clear();
     deliver(piece, in_cdata);
   }
   run.clear();
-  texts.clear();
+  if (!texts.empty()) texts.clear();
 }
 
 void xml_instance::deliver(std::string_view piece, bool cdata) {
@@ -202,7 +198,7 @@ void xml_instance::deliver(std::string_view piece, bool cdata) {
   if (!text(piece, &t)) return;
   auto fn = reinterpret_cast<vek::xml_text_flag_fn>(routine(cb));
   check(fn(callbacks, t.data(), static_cast<int64_t>(t.size()), cdata));
-  texts.clear();
+  if (!texts.empty()) texts.clear();
 }
 
 status_t xml_instance::parse(const char *data, int64_t length, bool more_follows) {

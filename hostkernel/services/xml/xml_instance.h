@@ -22,6 +22,13 @@
 
 namespace hk {
 
+/* A name as expat gives it, in its namespace parts. */
+struct split_name {
+  std::string_view uri, local, prefix;
+  std::string joined;       /* prefix:local, when there is a prefix */
+  std::string_view written; /* the name as written */
+};
+
 struct xml_instance {
   void *slots[16];                  /* must stay first */
   host_extension *extension;
@@ -50,6 +57,11 @@ struct xml_instance {
   std::vector<void *> opened;       /* every stream opened, to close at release */
   std::deque<std::string> texts;    /* the converted texts of one event */
   std::string escaped;
+  /* Scratch of elem_start, kept between elements. */
+  std::vector<vek::xml_attribute_record> attribute_records;
+  std::vector<const vek::xml_attribute_record *> attribute_pointers;
+  std::vector<split_name> attribute_names;
+  void *routines[vek::xml_callback_count] = {};   /* behind the callback handles */
 
   xml_instance(host_extension *extension, void *journal);
   ~xml_instance();
@@ -67,14 +79,22 @@ struct xml_instance {
 
   /* A text converted for the callbacks, kept until the event ends; false
    * (and the parse stopped) when it cannot be converted. */
-  bool text(std::string_view utf8, std::string_view *out);
+  bool text(std::string_view utf8, std::string_view *out) {
+    if (!converter.is_utf8()) return convert_text(utf8, out);
+    *out = utf8;
+    return true;
+  }
+  bool convert_text(std::string_view utf8, std::string_view *out);
   /* Hands the collected character data over. */
-  void flush_run();
+  void flush_run() {
+    if (!run.empty() || !texts.empty()) flush_pending();
+  }
+  void flush_pending();
   void deliver(std::string_view piece, bool cdata);
   /* Stops the parse with a callback's nonzero status. */
   bool check(vek::status_t status);
-  bool registered(vek::xml_callback cb) const;
-  void *routine(vek::xml_callback cb) const;
+  bool registered(vek::xml_callback cb) const { return routines[cb] != nullptr; }
+  void *routine(vek::xml_callback cb) const { return routines[cb]; }
 };
 
 }  // namespace hk
