@@ -4,7 +4,7 @@
 elem_start) against expat's own xmlwf on the same document, `xmlwf -r F`
 (reading in pieces, as the script does) and `xmlwf F` (mapping the file).
 
-usage: bench/xml_bench.py [--vekhost PATH] [--mib N] [--runs N]
+usage: bench/xml_bench.py [--vekhost PATH] [--mib N] [--runs N] [--instructions]
 
 Two documents of --mib MiB (100 by default): text-rich (1 KiB an element)
 and dense (27 bytes an element).  The script makes its document in memory
@@ -14,7 +14,9 @@ parse.  Each round runs the three programs side by side; the best of
 --runs rounds counts.  Peak memory (the run's maximum resident size) is
 measured at --mib/10 and --mib.  Goals: 0.8 times xmlwf -r's throughput
 text-rich, 0.45 dense; peak memory grows less than 8 MiB from the small
-to the large document.
+to the large document.  --instructions compares instructions counted by
+valgrind's callgrind instead of times (on 2 MiB, less vekhost's start-up
+counted on an empty document), which a busy machine does not disturb.
 """
 import argparse
 import math
@@ -64,17 +66,48 @@ def peak_mib(cmd):
     return usage.ru_maxrss / 1024.0
 
 
+def instructions(cmd):
+    with tempfile.NamedTemporaryFile(prefix="xml_bench_cg") as out:
+        done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.name] + cmd,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            sys.exit(f"failed: {' '.join(cmd)}\n{done.stderr.decode()}")
+        for line in open(out.name):
+            if line.startswith("summary:") or line.startswith("totals:"):
+                return int(line.split()[1])
+    sys.exit("callgrind gave no total")
+
+
+def count_instructions(vekhost, script, tmp):
+    ok = True
+    start_up = instructions([vekhost, "run", script, "kind=dense", "mib=0"])
+    for kind in ("text", "dense"):
+        path = os.path.join(tmp, kind + ".xml")
+        write_document(path, kind, 2)
+        ours = instructions([vekhost, "run", script, f"kind={kind}", "mib=2"]) - start_up
+        theirs = instructions(["xmlwf", "-r", path])
+        ratio = theirs / ours
+        verdict = "meets" if ratio >= GOALS[kind] else "misses"
+        print(f"{kind}: 2 MiB, vekhost {ours:,} instructions, xmlwf -r {theirs:,}: "
+              f"{ratio:.2f} ({verdict} the goal {GOALS[kind]})")
+        ok = ok and ratio >= GOALS[kind]
+    return 0 if ok else 1
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--vekhost", default=os.path.join(HERE, "..", "build", "bin", "vekhost"))
     p.add_argument("--mib", type=float, default=100)
     p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--instructions", action="store_true")
     a = p.parse_args()
     if a.runs < 1 or a.mib <= 0:
         sys.exit("--runs must be at least 1 and --mib above 0")
     script = os.path.join(HERE, "xml", "count.lua")
     ok = True
     with tempfile.TemporaryDirectory(prefix="xml_bench") as tmp:
+        if a.instructions:
+            return count_instructions(a.vekhost, script, tmp)
         for kind in ("text", "dense"):
             path = os.path.join(tmp, kind + ".xml")
             elements = write_document(path, kind, a.mib) + 1

@@ -12,6 +12,7 @@
 #include "host/services.h"
 #include "host/xml.h"
 #include "lauxlib.h"
+#include "script/lib/xmlparser_call.h"
 #include "script/module.h"
 #include "script/script_object.h"
 #include "script/script_protect.h"
@@ -20,8 +21,6 @@ namespace vek {
 
 namespace {
 
-constexpr char host_handle_key[] = "vek.lua.jv.handle";
-constexpr char extension_key[] = "vek.lua.xmlproc.handle";
 /* The extension the constructor loaded: the one the destructor releases. */
 constexpr char own_extension_key[] = "vek.lua.xmlproc.own";
 

@@ -24,8 +24,6 @@ namespace vek {
 
 namespace {
 
-constexpr char host_handle_key[] = "vek.lua.jv.handle";
-constexpr char extension_key[] = "vek.lua.xmlproc.handle";
 constexpr char journal_name[] = "XML Parser Journal";
 constexpr int32_t message_no_instance = 1119;
 constexpr int32_t base_buffer_bytes = 2080;
@@ -365,14 +363,18 @@ int push_escaped(lua_State *L, status_t status, const char *result, uint32_t len
   return 1;
 }
 
+/* The text to escape (argument 2, a string or number), or false. */
+bool escape_argument(lua_State *L, const char **text, size_t *length) {
+  if (!lua_isstring(L, 2)) return false;
+  *text = lua_tolstring(L, 2, length);
+  return true;
+}
+
 int parser_escapeattrvalue(lua_State *L) {
   xml_parser_record *p = check_parser(L);
-  if (!lua_isstring(L, 2)) {
-    lua_pushnil(L);
-    return 1;
-  }
+  const char *text = nullptr;
   size_t length = 0;
-  const char *text = lua_tolstring(L, 2, &length);
+  if (!escape_argument(L, &text, &length)) return push_escaped(L, status_bad_request, nullptr, 0);
   uint8_t quote = '"';
   if (lua_isstring(L, 3)) quote = static_cast<uint8_t>(lua_tostring(L, 3)[0]);
   const char *result = nullptr;
@@ -384,12 +386,9 @@ int parser_escapeattrvalue(lua_State *L) {
 
 int parser_escapeelemvalue(lua_State *L) {
   xml_parser_record *p = check_parser(L);
-  if (!lua_isstring(L, 2)) {
-    lua_pushnil(L);
-    return 1;
-  }
+  const char *text = nullptr;
   size_t length = 0;
-  const char *text = lua_tolstring(L, 2, &length);
+  if (!escape_argument(L, &text, &length)) return push_escaped(L, status_bad_request, nullptr, 0);
   uint8_t quotes = lua_gettop(L) >= 3 && lua_toboolean(L, 3) ? 1 : 0;
   const char *result = nullptr;
   uint32_t out = 0;

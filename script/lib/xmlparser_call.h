@@ -17,6 +17,10 @@ namespace vek {
 
 inline constexpr char parser_meta[] = "vek.lua.xmlparser.meta";
 inline constexpr char stream_meta[] = "vek.lua.xmlstream.meta";
+/* Registry: the host handle, and the XML extension loaded for the state
+ * (light userdata). */
+inline constexpr char host_handle_key[] = "vek.lua.jv.handle";
+inline constexpr char extension_key[] = "vek.lua.xmlproc.handle";
 
 /* A dispatch failed with an error kept for the frame to raise. */
 inline constexpr status_t status_dispatch_raised = status_code(0x801223A4u);

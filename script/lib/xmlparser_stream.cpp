@@ -63,14 +63,21 @@ int close_work(lua_State *L, void *context) {
   return status;
 }
 
+/* Calls the function of a role with the state table and the call's two
+ * texts, one result. */
+status_t call_with_texts(lua_State *L, int32_t function_ref, const stream_call *c,
+                         const char *name) {
+  push_ref(L, function_ref);
+  push_ref(L, c->stream->state_ref);
+  lua_pushlstring(L, c->t1 ? c->t1 : "", c->t1 ? c->l1 : 0);
+  lua_pushlstring(L, c->t2 ? c->t2 : "", c->t2 ? c->l2 : 0);
+  return call_script_function(L, 3, 1, name);
+}
+
 int open_work(lua_State *L, void *context) {
   auto c = static_cast<stream_call *>(context);
   xml_stream_record *s = c->stream;
-  push_ref(L, s->open_ref);
-  push_ref(L, s->state_ref);
-  lua_pushlstring(L, c->t1 ? c->t1 : "", c->t1 ? c->l1 : 0);
-  lua_pushlstring(L, c->t2 ? c->t2 : "", c->t2 ? c->l2 : 0);
-  status_t status = call_script_function(L, 3, 1, "openStream");
+  status_t status = call_with_texts(L, s->open_ref, c, "openStream");
   if (status != status_ok) return status;
   if (lua_type(L, -1) == LUA_TSTRING && c->encoding != nullptr) {
     size_t length = 0;
@@ -117,12 +124,7 @@ int read_work(lua_State *L, void *context) {
 
 int resolve_work(lua_State *L, void *context) {
   auto c = static_cast<stream_call *>(context);
-  xml_stream_record *s = c->stream;
-  push_ref(L, s->resolve_ref);
-  push_ref(L, s->state_ref);
-  lua_pushlstring(L, c->t1 ? c->t1 : "", c->t1 ? c->l1 : 0);
-  lua_pushlstring(L, c->t2 ? c->t2 : "", c->t2 ? c->l2 : 0);
-  if (call_script_function(L, 3, 1, "resolveStream") != status_ok) return status_ok;
+  if (call_with_texts(L, c->stream->resolve_ref, c, "resolveStream") != status_ok) return status_ok;
   xml_stream_record *found = to_stream(L, -1);
   if (found != nullptr) keep_alive(L, found, -1);
   c->resolved = found;
