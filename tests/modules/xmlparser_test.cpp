@@ -201,6 +201,15 @@ TEST(XmlEvents, AmplificationIsRefusedAndExternalEntitiesAreReadOnlyWhenServed) 
   std::string out = run_both(dir, "local n = 0\nlocal p = xmlparser.create({char_data = function(p, t) n = n + #t end})\n"
                                   "print(p:parse([==[" + lol + "]==]), n < 100000000)\n");
   EXPECT_NE(out.find("amplification"), std::string::npos) << out;
+  /* The quadratic blow-up: one large entity referenced many times. */
+  std::string quadratic = "<!DOCTYPE q [<!ENTITY a '" + std::string(20000, 'a') + "'>]><q>";
+  for (int i = 0; i < 5000; ++i) quadratic += "&a;";
+  quadratic += "</q>";
+  out = run_both(dir, "local n = 0\nlocal p = xmlparser.create({char_data = function(p, t) n = n + #t end})\n"
+                      "print(p:parse(" + lua_bytes(quadratic) + "), n < 20000000)\n");
+  EXPECT_NE(out.find("amplification"), std::string::npos) << out.substr(0, 300);
+  EXPECT_NE(out.find("\nnil true\n"), std::string::npos)
+      << out.substr(0, 300);
   out = run_both(dir, "local p = xmlparser.create({char_data = function(p, t) print('text ' .. t) end})\n"
                       "print(p:parse([==[<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><r>[&x;]</r>]==]))\n");
   /* The unread entity ends the run before it. */
