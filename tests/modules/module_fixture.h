@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@
 #include "hostkernel/session.h"
 
 namespace vektest {
+
+/* A test with a folder of its own under /tmp, removed at its end. */
+class scratch_folder_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  /* Writes text to the file name in the folder and gives its path. */
+  std::string write(const std::string &name, const std::string &text);
+  std::filesystem::path root_;
+};
 
 /* A session whose modules come from the build's module folder. */
 hk::session_options module_session_options();

@@ -78,24 +78,8 @@ TEST_F(script_guard_test, RequireRaisesWhenTheGlobalNoLongerLeadsToTheObject) {
   }
 }
 
-/* A folder of its own for scripts that vekhost runs, removed at the end. */
-class guarded_run : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vekhost-guard-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  std::string write(const std::string &name, const std::string &text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
-    return (root_ / name).string();
-  }
-  std::filesystem::path root_;
-};
+/* Scripts that vekhost runs, in a folder of their own. */
+using guarded_run = scratch_folder_test;
 
 TEST_F(guarded_run, RecursionsOfTheRuntimeEndInAnErrorThatSaysWhy) {
   struct recursion {
