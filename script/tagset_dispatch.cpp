@@ -22,8 +22,6 @@ namespace vek {
 
 namespace {
 
-/* Registry: the output-data object, for the libraries that write through it. */
-constexpr char registry_output_data_key[] = "vek.lua.xob.oda";
 constexpr char event_function[] = "do_event";
 
 /* The tagset's global table is the global named like the tagset. */

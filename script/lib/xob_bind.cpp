@@ -11,53 +11,41 @@
 
 namespace vek {
 
-namespace {
-
-/* The light userdata under a registry key (null when absent). */
-void *registry_pointer(lua_State *L, const char *key) {
+void *xob_registry_pointer(lua_State *L, const char *key) {
   lua_getfield(L, LUA_REGISTRYINDEX, key);
   void *p = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
   lua_pop(L, 1);
   return p;
 }
 
-}  // namespace
-
 bool xob_is_host_object(lua_State *L, void *pointer) { return is_host_object(L, pointer); }
 
-void xob_push_object(lua_State *L, void *object) {
+void xob_push_object(lua_State *L, void *object, xob_ownership ownership) {
   if (object == nullptr) luaL_error(L, "can't bind a NULL object");
-  if (!xob_is_host_object(L, object)) luaL_error(L, "can't bind a pointer that is not a host object");
-  luaL_checkstack(L, 2, "no room to bind an object");
-  auto cell = static_cast<void **>(lua_newuserdata(L, sizeof(void *)));
-  *cell = object;
-  luaL_getmetatable(L, xob_meta_name);
-  lua_setmetatable(L, -2);
+  xob_push_cell(L, object, ownership);
 }
 
 void xob_bind_value(lua_State *L, int index) {
   if (!lua_islightuserdata(L, index)) luaL_typerror(L, 1, "userdata");
-  xob_push_object(L, lua_touserdata(L, index));
+  xob_push_object(L, lua_touserdata(L, index), xob_ownership::lent);
 }
 
-void **xob_check_cell(lua_State *L, int index) {
-  return static_cast<void **>(luaL_checkudata(L, index, xob_meta_name));
+xob_cell *xob_check_cell(lua_State *L, int index) {
+  return static_cast<xob_cell *>(luaL_checkudata(L, index, xob_meta_name));
 }
 
 void *xob_check_object(lua_State *L, int index) {
-  void *object = *xob_check_cell(L, index);
+  void *object = xob_check_cell(L, index)->object;
   if (object == nullptr) luaL_error(L, "NULL object");
   return object;
 }
 
 void *xob_object_at(lua_State *L, int index, int argument) {
-  auto cell = static_cast<void **>(lua_touserdata(L, index));
-  if (cell != nullptr && lua_getmetatable(L, index)) {
-    luaL_getmetatable(L, xob_meta_name);
-    bool bound = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    if (bound) return *cell;
-  }
+  luaL_checkstack(L, 2, "no room to convert an object");
+  luaL_getmetatable(L, xob_meta_name);
+  xob_cell *cell = xob_cell_at(L, index, lua_gettop(L));
+  lua_pop(L, 1);
+  if (cell != nullptr) return cell->object;
   /* Named after the value, which may lie in a table argument. */
   luaL_argerror(L, argument,
                 lua_pushfstring(L, "%s expected, got %s", xob_meta_name, luaL_typename(L, index)));
@@ -65,19 +53,29 @@ void *xob_object_at(lua_State *L, int index, int argument) {
 }
 
 void *xob_class_manager(lua_State *L) {
-  void *manager = registry_pointer(L, registry_class_manager_key);
+  void *manager = xob_registry_pointer(L, registry_class_manager_key);
   if (manager == nullptr) luaL_error(L, "can't bind a NULL object");
+  xob_checked &checked = *xob_checked_pointers(L);
+  if (manager == checked.class_manager) return manager;
   if (!xob_is_host_object(L, manager))
     luaL_error(L, "can't bind a pointer that is not a host object");
+  checked.class_manager = manager;
   return manager;
 }
 
-void *xob_bridge_pool(lua_State *L) {
-  lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
+void *xob_bridge_pool(lua_State *L, xob_checked &checked, int key) {
+  if (key == 0) {
+    lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
+  } else {
+    lua_pushvalue(L, key);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+  }
   void *object = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
   lua_pop(L, 1);
+  if (object != nullptr && object == checked.bridge) return object_pool(object);
   if (object == nullptr || !xob_is_host_object(L, object) || object_pool(object) == nullptr)
     luaL_error(L, "the script object is not reachable through the global '%s'", global_object_key);
+  checked.bridge = object;
   return object_pool(object);
 }
 
