@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t mode_read = 0x1, mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
+/* Reading is what a file does without the other bits. */
+[[maybe_unused]] constexpr uint32_t mode_read = 0x1;
+constexpr uint32_t mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
 constexpr uint32_t mode_binary = 0x80;
 constexpr uint32_t format_binary = 0x002, format_variable = 0x020, format_lines = 0x200;
 

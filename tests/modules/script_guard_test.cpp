@@ -189,8 +189,9 @@ TEST_F(guarded_run, AScriptFileRunsItselfOrIsRefusedWithTheReason) {
       std::string line = r.err;
       for (size_t at; (at = line.find(root_.string() + "/")) != std::string::npos;)
         line.erase(at, root_.string().size() + 1);
-      if (line.find("regular") != std::string::npos || line.find("instead") != std::string::npos)
+      if (line.find("regular") != std::string::npos || line.find("instead") != std::string::npos) {
         EXPECT_NE(readme.find("    " + line), std::string::npos) << line;
+      }
     }
   }
   vektest::run_result plain = vektest::run_vekhost({"run", (root_ / "report.lua").string()});
