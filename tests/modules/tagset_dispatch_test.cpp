@@ -216,6 +216,22 @@ TEST_F(tagset_dispatch_test, TheEventTableHoldsExactlyThePresentElements) {
   EXPECT_EQ(seen(), expected);
 }
 
+TEST_F(tagset_dispatch_test, EachEventGoesToTheTableOfTheScriptRunLast) {
+  const char *tables = "first = {name = 'first'}\nsecond = {name = 'second'}\n"
+                       "function do_event(tagset, event) record(tagset.name) end\n";
+  ASSERT_EQ(start("first", tables), vek::status_ok);
+  std::vector<host_arg_item> vars = event("doc");
+  ASSERT_EQ(dispatch(vars), vek::status_ok);
+  /* Runs after the first leave the prelude's record and seen as they are. */
+  write_script("second", tables);
+  write_script("firsts", "firsts = first\n");
+  for (const char *name : {"tagsets.second", "tagsets.firsts", "tagsets.second"}) {
+    ASSERT_EQ(run(tagset_, name), vek::status_ok) << name;
+    ASSERT_EQ(dispatch(vars), vek::status_ok) << name;
+  }
+  EXPECT_EQ(seen(), "first\nsecond\nfirst\nsecond");
+}
+
 /* A state that makes a table of some 2.6 KB per event and drops it keeps
  * its heap bounded: the collector of a tagset's state runs. */
 TEST_F(tagset_dispatch_test, TheHeapStaysBoundedOverManyEvents) {
