@@ -1,5 +1,9 @@
 #include "hostkernel/file_handles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t mode_read = 0x1, mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
+/* Reading is what a file does without the other bits. */
+[[maybe_unused]] constexpr uint32_t mode_read = 0x1;
+constexpr uint32_t mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
 constexpr uint32_t mode_binary = 0x80;
 constexpr uint32_t format_binary = 0x002, format_variable = 0x020, format_lines = 0x200;
 
@@ -146,6 +152,28 @@ open_file::~open_file() {
   if (stream) std::fclose(stream);
 }
 
+namespace {
+
+/* Opens path for reading when it is a regular file; the check and the
+ * open are one, so nothing can be put in its place between them. */
+vek::status_t open_regular_for_reading(const std::string &path, std::FILE **stream) {
+  *stream = nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(status_file_error, {path, "opened", std::strerror(errno)});
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(status_file_error, {path, "opened", "it is not a regular file"});
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *stream = ::fdopen(fd, "rb");
+  if (*stream == nullptr) ::close(fd);
+  return vek::status_ok;
+}
+
+}  // namespace
+
 vek::status_t open_file_at(session_files &files, const std::string &path,
                            const std::string &fileref, bool member,
                            vek::file_open_descriptor *parameters, open_file **out) {
@@ -180,7 +208,14 @@ vek::status_t open_file_at(session_files &files, const std::string &path,
   if (fs::is_directory(path, ec)) return fail(status_file_error, {path, "opened", "it is a folder"});
   if ((f->readable || (f->mode & mode_update)) && !fs::exists(path, ec))
     return fail(status_file_not_found, {path});
-  f->stream = std::fopen(path.c_str(), how);
+  if (member && !f->writable) {
+    /* A member read is a file's text: a FIFO or a device in its place is
+     * refused, not waited on. */
+    vek::status_t s = open_regular_for_reading(path, &f->stream);
+    if (vek::status_failed(s)) return s;
+  } else {
+    f->stream = std::fopen(path.c_str(), how);
+  }
   if (f->stream == nullptr) return fail(status_file_error, {path, "opened", std::strerror(errno)});
   *out = files.keep(std::move(f));
   return vek::status_ok;

@@ -125,29 +125,42 @@ struct decoder {
     return scan_end;
   }
 
-  /* Clean groups, four characters each, straight through the tables. */
+  /* Clean groups, four characters each, straight through the tables: four
+   * groups at a time while there is room for their 12 bytes, then one.
+   * Nothing is written past the bytes decoded. */
   void run_clean_groups() {
-    while (end - in >= 4 && room >= 3) {
+    for (;;) {
+      while (end - in >= 16 && room >= 12) {
+        const uint32_t a = group_bits(in), b = group_bits(in + 4), c = group_bits(in + 8),
+                       e = group_bits(in + 12);
+        if ((a | b | c | e) & flag_not_alphabet) break;
+        /* The four groups' 96 bits, first byte first: 8 bytes, then 4. */
+        const uint64_t head = __builtin_bswap64(uint64_t{a} << 40 | uint64_t{b} << 16 | c >> 8);
+        const uint32_t tail = __builtin_bswap32((c & 0xFF) << 24 | e);
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + 8, &tail, sizeof tail);
+        out += 12;
+        room -= 12;
+        in += 16;
+      }
+      if (end - in < 4 || room < 3) return;
       if (*in == '\n' || *in == '\r') {
         ++in;
         continue;
       }
-      uint32_t bits = group_bits(in);
+      const uint32_t bits = group_bits(in);
       if (bits & flag_not_alphabet) return;
-      if (room >= 4) {
-        unsigned char word[4] = {static_cast<unsigned char>(bits >> 16),
-                                 static_cast<unsigned char>(bits >> 8),
-                                 static_cast<unsigned char>(bits), 0};
-        std::memcpy(out, word, 4);
-      } else {
-        out[0] = static_cast<unsigned char>(bits >> 16);
-        out[1] = static_cast<unsigned char>(bits >> 8);
-        out[2] = static_cast<unsigned char>(bits);
-      }
+      put_group(bits, out);
       out += 3;
       room -= 3;
       in += 4;
     }
+  }
+
+  static void put_group(uint32_t bits, unsigned char *to) {
+    to[0] = static_cast<unsigned char>(bits >> 16);
+    to[1] = static_cast<unsigned char>(bits >> 8);
+    to[2] = static_cast<unsigned char>(bits);
   }
 };
 

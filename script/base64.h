@@ -48,6 +48,8 @@ int64_t base64_decoded_capacity(int64_t length);
  * outside the alphabet, "=" and the skipped white space before the point
  * where decoding stopped, or a last group that is refused.  Bad bytes are
  * skipped and decoding goes on, so *length_out is set to what was decoded.
+ * No byte of destination past the decoded bytes is written, whatever its
+ * capacity.
  */
 int32_t base64_decode(const char *source, int32_t length, void *destination, int32_t capacity,
                       uint32_t *length_out);

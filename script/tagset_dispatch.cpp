@@ -10,6 +10,7 @@
 #include "host/ids.h"
 #include "host/services.h"
 #include "script/profiler.h"
+#include "script/script_keys.h"
 #include "script/script_messages.h"
 #include "script/script_protect.h"
 #include "script/tagset_codes.h"
@@ -21,8 +22,6 @@ namespace vek {
 
 namespace {
 
-/* Registry: the output-data object, for the libraries that write through it. */
-constexpr char registry_output_data_key[] = "vek.lua.xob.oda";
 
 /* The tagset's global table is the global named like the tagset. */
 const char *tagset_table_name(const script_object &so) {

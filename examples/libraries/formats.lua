@@ -15,6 +15,11 @@ local leap = ymd("2024-02-29")
 print(leap, date9(leap), date9(0), vekf.newformat("YYMMDD10.")(leap + 1))
 print(vekf.newformat("TIME8.")(3723), vekf.newinformat("COMMA12.")("1,234,567"))
 
+-- Halves round away from zero on the decimal value shown; HEX shows
+-- asterisks when its digits cannot hold the value; "(5%)" reads as -0.05.
+print(vekf.newformat("8.")(2.5), vekf.newformat("DOLLAR10.2")(0.125), vekf.newformat("8.2")(2.675),
+      vekf.newformat("HEX2.")(256), vekf.newinformat("PERCENT8.")("(5%)"))
+
 -- Functions take their arguments as the host declares them.
 local substr = vekf.newfunction("substr")
 print(substr("formats", 1, 6), vekf.newfunction("max")(3, 9, 4), vekf.newfunction("round")(2.567, 0.01))

@@ -3,13 +3,15 @@
  * number of seconds since 1960-01-01 (hostkernel/datetime.h); a time is a
  * number of seconds.  Each format picks the longest of its forms that fits
  * the width and right-aligns it; a value outside the years 1582 to 9999
- * fits no form (asterisks).
+ * fits no form (asterisks).  Seconds are cut to whole ones without
+ * decimals and rounded half away from zero with them.
  */
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "hostkernel/formats/calendar.h"
+#include "hostkernel/formats/decimal_text.h"
 #include "hostkernel/formats/renderers.h"
 
 namespace hk::formats {
@@ -31,7 +33,8 @@ void put(const char *text, int n, int width, char *out) {
 }
 
 /* Seconds split for display: whole seconds and, with decimals, the
- * fraction rounded to them (at most 9 digits carry; the rest are zeros). */
+ * fraction rounded half away from zero as shown (at most 9 digits carry;
+ * the rest are zeros).  Callers keep the value within 18 digits. */
 struct split_seconds {
   int64_t whole;
   int64_t fraction;
@@ -39,21 +42,8 @@ struct split_seconds {
 };
 
 split_seconds split(double seconds, int decimals) {
-  split_seconds s{0, 0, decimals < 9 ? decimals : 9};
-  if (decimals <= 0) {
-    s.whole = static_cast<int64_t>(std::floor(seconds));
-    return s;
-  }
-  int64_t scale = 1;
-  for (int i = 0; i < s.digits; ++i) scale *= 10;
-  double whole = std::floor(seconds);
-  auto fraction = static_cast<int64_t>(std::llround((seconds - whole) * static_cast<double>(scale)));
-  if (fraction >= scale) {
-    fraction -= scale;
-    whole += 1;
-  }
-  s.whole = static_cast<int64_t>(whole);
-  s.fraction = fraction;
+  split_seconds s{0, 0, decimals < 0 ? 0 : decimals < 9 ? decimals : 9};
+  split_fraction(seconds, s.digits, &s.whole, &s.fraction);
   return s;
 }
 

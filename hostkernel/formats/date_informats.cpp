@@ -4,7 +4,7 @@
  * years that begin with two_digit_year_start):
  *   DATE       ddMMMyy, ddMMMyyyy, dd-MMM-yyyy
  *   DATETIME   a DATE form, ':' or a blank, then h[:mm[:ss[.f]]]
- *   TIME       h[:mm[:ss[.f]]]
+ *   TIME       [-]h[:mm[:ss[.f]]]
  *   YYMMDD     yy-mm-dd, yyyy-mm-dd, yymmdd, yyyymmdd
  *   MMDDYY     mm/dd/yy, mm/dd/yyyy, mmddyy, mmddyyyy
  *   DDMMYY     dd/mm/yy, dd/mm/yyyy, ddmmyy, ddmmyyyy
@@ -214,8 +214,14 @@ int32_t read_datetime(const char *text, int length, int decimals, double *value)
   });
 }
 
+/* A time may be negative, as the TIME format writes one. */
 int32_t read_time(const char *text, int length, int decimals, double *value) {
-  return read_with(text, length, value, [](cursor &c, double *v) { return scan_time(c, false, v); });
+  return read_with(text, length, value, [](cursor &c, double *v) {
+    const bool negative = c.accept('-');
+    if (!scan_time(c, false, v)) return false;
+    if (negative) *v = -*v;
+    return true;
+  });
 }
 
 int32_t read_yymmdd(const char *text, int length, int decimals, double *value) {

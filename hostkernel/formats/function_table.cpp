@@ -4,12 +4,15 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "host/item.h"
+#include "hostkernel/formats/decimal_text.h"
 #include "hostkernel/formats/format_status.h"
 #include "hostkernel/session.h"
 
@@ -110,7 +113,17 @@ status_t f_round(const call &c) {
     c.give(missing());
     return c.invalid();
   }
-  return c.give(std::round(x / unit) * unit);
+  /* Half away from zero on the decimal quotient, as the formats round; the
+   * multiple is then the nearest double to its decimal (2.68, not
+   * 2.6800000000000002) while its digits fit a double's 15. */
+  const double whole = round_half_away(x / unit);
+  double r = whole * unit;
+  if (std::fabs(whole) < 1e15 && std::isfinite(r)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", r);
+    r = std::strtod(text, nullptr);
+  }
+  return c.give(r);
 }
 
 template <typename Pick>

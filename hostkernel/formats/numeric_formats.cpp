@@ -2,13 +2,16 @@
  * Numeric formats: w.d, BEST, COMMA, DOLLAR, E, PERCENT, Z and HEX.  Each
  * writes exactly width bytes, right-aligned; a value that does not fit in
  * its own form falls back to BEST, and one that fits in no form becomes
- * asterisks.  The missing value (any NaN) is a period.
+ * asterisks.  The missing value (any NaN) is a period.  Decimals are
+ * rounded half away from zero on the decimal value (decimal_text.h), so
+ * 8.2 of 2.675 is 2.68 and 8. of 2.5 is 3.
  */
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "hostkernel/formats/decimal_text.h"
 #include "hostkernel/formats/renderers.h"
 
 namespace hk::formats {
@@ -23,17 +26,10 @@ bool zero_text(const char *s, int n) {
   return true;
 }
 
-/* The value with d decimals ("%.*f"); a value that rounds to zero loses its
- * sign.  -1 when the text would be longer than anything a format shows. */
-int fixed_text(double value, int decimals, char *buf) {
-  if (!std::isfinite(value) || std::fabs(value) >= 1e33) return -1;
-  int n = std::snprintf(buf, work_size, "%.*f", decimals, value);
-  if (n <= 0 || n >= work_size) return -1;
-  if (buf[0] == '-' && zero_text(buf + 1, n - 1)) {
-    std::memmove(buf, buf + 1, static_cast<size_t>(n));
-    --n;
-  }
-  return n;
+/* The value with d decimals, rounded as shown; -1 when it does not fit the
+ * work buffer. */
+int fixed(double value, int decimals, char *buf, int shift = 0) {
+  return fixed_text(value, decimals, buf, work_size - 1, shift);
 }
 
 /* Drops trailing zeros after a decimal point, and the point itself. */
@@ -45,26 +41,14 @@ int strip_fraction_zeros(char *buf, int n) {
   return n;
 }
 
-/* Mantissa and exponent, "1.25E-7" style, with md mantissa decimals. */
+/* Mantissa and exponent, "1.25E-7" style, with at most md mantissa
+ * decimals (trailing zeros dropped). */
 int scientific_text(double value, int md, char *buf) {
-  char raw[work_size];
-  int n = std::snprintf(raw, sizeof raw, "%.*E", md, value);
-  if (n <= 0 || n >= work_size) return -1;
-  const char *e = std::strchr(raw, 'E');
-  if (e == nullptr) return -1;
-  int mantissa = static_cast<int>(e - raw);
-  std::memcpy(buf, raw, static_cast<size_t>(mantissa));
-  int m = strip_fraction_zeros(buf, mantissa);
-  const char *p = e + 1;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  while (*p == '0' && p[1] != '\0') ++p;
-  int k = m;
-  buf[k++] = 'E';
-  if (negative) buf[k++] = '-';
-  while (*p) buf[k++] = *p++;
-  buf[k] = '\0';
-  return k;
+  int exponent = 0;
+  int m = scientific_mantissa(value, md, buf, work_size - 8, &exponent);
+  if (m < 0) return -1;
+  m = strip_fraction_zeros(buf, m);
+  return m + std::snprintf(buf + m, 8, "E%d", exponent);
 }
 
 /* Inserts a comma between each group of three digits of the integer part. */
@@ -115,7 +99,7 @@ void render_best(double value, int width, int decimals, char *out) {
     int dd = room < significant_cap ? room : significant_cap;
     if (dd < 0) dd = 0;
     for (; dd >= 0; --dd) {
-      int n = fixed_text(value, dd, buf);
+      int n = fixed(value, dd, buf);
       if (n < 0) break;
       n = strip_fraction_zeros(buf, n);
       if (n <= width) {
@@ -138,14 +122,14 @@ void render_best(double value, int width, int decimals, char *out) {
 void render_plain(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size];
-  int n = fixed_text(value, decimals, buf);
+  int n = fixed(value, decimals, buf);
   if (!right_align(buf, n, width, out)) render_best(value, width, 0, out);
 }
 
 void render_comma(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size], grouped[work_size * 2];
-  int n = fixed_text(value, decimals, buf);
+  int n = fixed(value, decimals, buf);
   if (n > 0 && right_align(grouped, group_thousands(buf, n, grouped), width, out)) return;
   if (right_align(buf, n, width, out)) return;
   render_best(value, width, 0, out);
@@ -154,7 +138,7 @@ void render_comma(double value, int width, int decimals, char *out) {
 void render_dollar(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size], grouped[work_size * 2], dollar[work_size * 2 + 2];
-  int n = fixed_text(value, decimals, buf);
+  int n = fixed(value, decimals, buf);
   /* With commas, then without them, then without the dollar sign. */
   auto with_dollar = [&](const char *text, int length) {
     int start = text[0] == '-' ? 1 : 0;
@@ -175,12 +159,11 @@ void render_e(double value, int width, int decimals, char *out) {
   /* A leading sign position, one digit, a point, the decimals, E and a
    * signed exponent of at least two digits. */
   for (int md = width - 7; md >= 0; --md) {
-    int n = std::snprintf(buf, sizeof buf, "%.*E", md, value);
-    if (n > 0 && n < width) {
-      right_align(buf, n, width, out);
-      return;
-    }
-    if (n == width && value < 0) {
+    int exponent = 0;
+    int n = scientific_mantissa(value, md, buf, work_size - 8, &exponent);
+    if (n < 0) break;
+    n += std::snprintf(buf + n, 8, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    if (n < width || (n == width && value < 0)) {
       right_align(buf, n, width, out);
       return;
     }
@@ -191,7 +174,7 @@ void render_e(double value, int width, int decimals, char *out) {
 void render_percent(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size];
-  int n = fixed_text(value * 100, decimals, buf);
+  int n = fixed(value, decimals, buf, 2);
   if (n > 0 && n + 1 <= width) {
     buf[n++] = '%';
     right_align(buf, n, width, out);
@@ -206,7 +189,7 @@ void render_percent(double value, int width, int decimals, char *out) {
 void render_z(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
   char buf[work_size];
-  int n = fixed_text(value, decimals, buf);
+  int n = fixed(value, decimals, buf);
   if (n < 0 || n > width) return render_best(value, width, 0, out);
   int sign = buf[0] == '-' ? 1 : 0;
   int k = 0;
@@ -215,14 +198,20 @@ void render_z(double value, int width, int decimals, char *out) {
   std::memcpy(out + k, buf + sign, static_cast<size_t>(n - sign));
 }
 
+/* The whole part in width hexadecimal digits, a negative one in two's
+ * complement; asterisks when it needs more digits than that. */
 void render_hex(double value, int width, int decimals, char *out) {
   if (std::isnan(value)) return render_missing(width, out);
-  if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return fill_stars(width, out);
-  auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::trunc(value)));
+  const double whole = std::trunc(value);
+  const double room = std::ldexp(1.0, 4 * width);  /* 16^width */
+  if (!std::isfinite(whole) || whole >= room || whole < -room / 2) return fill_stars(width, out);
+  const uint64_t bits = whole >= 0 ? static_cast<uint64_t>(whole)
+                                   : static_cast<uint64_t>(static_cast<int64_t>(whole));
   static const char digits[] = "0123456789ABCDEF";
+  uint64_t rest = bits;
   for (int i = width - 1; i >= 0; --i) {
-    out[i] = digits[bits & 0xF];
-    bits >>= 4;
+    out[i] = digits[rest & 0xF];
+    rest >>= 4;
   }
 }
 

@@ -11,11 +11,15 @@ bool name_char(char c) {
   return digit(c) || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-/* Digits as a number; false when there are none or too many. */
+/* Digits as a number, held at max_field_size when they say more; false
+ * when there are none. */
 bool number(std::string_view digits, int *value) {
-  if (digits.empty() || digits.size() > 5) return false;
+  if (digits.empty()) return false;
   int v = 0;
-  for (char c : digits) v = v * 10 + (c - '0');
+  for (char c : digits) {
+    v = v * 10 + (c - '0');
+    if (v > max_field_size) v = max_field_size;
+  }
   *value = v;
   return true;
 }

@@ -3,7 +3,10 @@
  * DATE9., 8.2 or BEST.  The name is the longest run of letters, digits and
  * '_' (after an optional '$') without its trailing digits, which are the
  * width; the period is required unless the format text is empty; the
- * decimals follow it.  Blanks around the format text do not matter.
+ * decimals follow it.  Blanks around the format text do not matter.  A
+ * width or decimals above max_field_size is taken as max_field_size, which
+ * is more than any format takes and still fits the 16 bits of the parse
+ * request's results; the lookup then lowers it to the format's maximum.
  */
 #ifndef VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
 #define VEK_HOSTKERNEL_FORMATS_SPEC_PARSE_H
@@ -12,6 +15,9 @@
 #include <string_view>
 
 namespace hk::formats {
+
+/* The largest width or decimals a specification gives. */
+constexpr int max_field_size = 32767;
 
 struct format_spec {
   std::string name;     /* as written; empty for w.d */

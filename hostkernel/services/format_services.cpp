@@ -75,6 +75,7 @@ status_t host_format_parse(vek::format_parse_request *request, char *name, int16
   formats::format_spec parsed;
   if (!formats::parse_spec(text, &parsed))
     return formats::fail_with(formats::status_bad_spec, {std::string(text)});
+  static_assert(formats::max_field_size <= INT16_MAX, "widths and decimals travel in 16 bits");
   std::memcpy(name, parsed.name.data(), parsed.name.size());
   *width = static_cast<int16_t>(parsed.width);
   *decimals = static_cast<int16_t>(parsed.decimals);

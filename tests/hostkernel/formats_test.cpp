@@ -26,6 +26,13 @@ bool is_missing(double v) { return std::bit_cast<uint64_t>(v) == vek::missing_do
 
 double host_date(int y, int m, int d) { return static_cast<double>(hk::host_date_from_civil(y, m, d)); }
 
+struct format_row {
+  const char *name;
+  int width, decimals;
+  double value;
+  const char *expected;
+};
+
 class Formats : public ::testing::Test {
  protected:
   vektest::module_session ms;
@@ -60,6 +67,14 @@ class Formats : public ::testing::Test {
     if (s < 0) return "<failed>";
     EXPECT_EQ(r.capacity, r.output_length);
     return std::string(out, r.capacity);
+  }
+
+  /* Each row's number through its format, width and decimals. */
+  template <size_t N>
+  void expect_formatted(const format_row (&rows)[N]) {
+    for (const format_row &r : rows)
+      EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
+          << r.name << r.width << "." << r.decimals << " of " << r.value;
   }
 
   std::string format_text(const char *name, int width, const std::string &text, uint32_t capacity = 256) {
@@ -139,6 +154,29 @@ TEST_F(Formats, SpecificationsGiveNameWidthAndDecimals) {
   }
 }
 
+/* Widths and decimals of any length are held at the largest the parse's 16
+ * bits carry, never wrapped; the lookup then lowers them to a format's. */
+TEST_F(Formats, SpecificationWidthsAndDecimalsAreNeverWrapped) {
+  const struct {
+    const char *text;
+    int width, decimals;
+  } rows[] = {
+      {"COMMA32767.", 32767, -1},     {"COMMA32768.", 32767, -1},  {"COMMA65537.", 32767, -1},
+      {"COMMA99999.2", 32767, 2},     {"8.40000", 8, 32767},       {"8.65536", 8, 32767},
+      {"$123456789012345678901.", 32767, -1}, {"1.000000000000000000002", 1, 2},
+  };
+  for (const auto &r : rows) {
+    char name[32];
+    int16_t width = 0, decimals = 0;
+    vek::format_parse_request request{};
+    request.text = r.text;
+    request.text_length = static_cast<uint16_t>(std::strlen(r.text));
+    ASSERT_EQ(host_format_parse(&request, name, &width, &decimals), vek::status_ok) << r.text;
+    EXPECT_EQ(width, r.width) << r.text;
+    EXPECT_EQ(decimals, r.decimals) << r.text;
+  }
+}
+
 TEST_F(Formats, LookupGivesLimitsAndNamesAndRefusesUnknownNames) {
   vek::format_limits l{};
   void *comma = handle("comma", F, &l);
@@ -171,13 +209,7 @@ TEST_F(Formats, LookupGivesLimitsAndNamesAndRefusesUnknownNames) {
 
 TEST_F(Formats, NumericFormatsFillTheirWidth) {
   const double missing = std::bit_cast<double>(vek::missing_double_bits);
-  struct row {
-    const char *name;
-    int width, decimals;
-    double value;
-    const char *expected;
-  };
-  const row rows[] = {
+  const format_row rows[] = {
       {"", 8, 2, 3.14159, "    3.14"},
       {"", 5, 2, 1234.567, " 1235"},          /* too wide for 2 decimals: BEST */
       {"", 4, 1, -0.01, " 0.0"},              /* no negative zero */
@@ -220,9 +252,169 @@ TEST_F(Formats, NumericFormatsFillTheirWidth) {
       {"MMDDYY", 10, 0, host_date(2024, 12, 25), "12/25/2024"},
       {"DDMMYY", 8, 0, host_date(2024, 12, 25), "25/12/24"},
   };
-  for (const row &r : rows)
-    EXPECT_EQ(format_number(r.name, r.width, r.decimals, r.value), r.expected)
-        << r.name << r.width << "." << r.decimals << " of " << r.value;
+  expect_formatted(rows);
+}
+
+/* Each numeric format rounds half away from zero on the decimal value a
+ * user reads (2.675 is 2.675, not the double just below it), with a fuzz
+ * of the 15th significant digit for results of arithmetic; at width 1 and
+ * at the maximum; and shows asterisks where no form fits. */
+TEST_F(Formats, NumericFormatsRoundTheDecimalShownAndFillEdgeWidths) {
+  const format_row rows[] = {
+      /* w.d: halves away from zero, on the decimal value */
+      {"", 8, 0, 2.5, "       3"},
+      {"", 8, 0, -2.5, "      -3"},
+      {"", 8, 0, 0.5, "       1"},
+      {"", 8, 0, 1.5, "       2"},
+      {"", 8, 2, 2.675, "    2.68"},
+      {"", 8, 2, 1.005, "    1.01"},
+      {"", 8, 2, -1.005, "   -1.01"},
+      {"", 8, 2, 1.1 * 1.1, "    1.21"},
+      {"", 8, 2, 0.285 * 100 / 100, "    0.29"},
+      {"", 8, 2, 1.0049999, "    1.00"},   /* below the half stays below */
+      {"", 6, 3, 0.0005, " 0.001"},
+      {"", 6, 3, -0.0004, " 0.000"},        /* no negative zero */
+      {"", 32, 30, 0.1, "0.100000000000000000000000000000"},
+      {"", 20, 0, 9007199254740993.0, "    9007199254740992"}, /* more than 15 digits: exact */
+      {"", 20, 1, 123456789012344.5, "   123456789012344.5"},
+      {"", 20, 0, 123456789012344.5, "     123456789012345"},
+      /* width 1 and the maximum */
+      {"", 1, 0, 5, "5"},
+      {"", 1, 0, 0.4, "0"},
+      {"", 1, 0, -0.4, "0"},
+      {"", 1, 0, 9.5, "*"},
+      {"", 1, 0, -1, "*"},
+      {"", 32, 2, 1e28, "10000000000000000000000000000.00"},
+      {"", 32, 2, 1e29, "                            1E29"},
+      {"", 32, 0, -1e300, "                          -1E300"},
+      /* BEST */
+      {"BEST", 5, 0, 125000, "1.3E5"},
+      {"BEST", 4, 0, 0.125, "0.13"},
+      {"BEST", 1, 0, 2.5, "3"},
+      {"BEST", 12, 0, 0.1 + 0.2, "         0.3"},
+      {"BEST", 12, 0, 2.0 / 3, "0.6666666667"},
+      {"BEST", 1, 0, -1, "*"},
+      {"BEST", 32, 0, 1e-300, "                          1E-300"},
+      /* COMMA and DOLLAR */
+      {"COMMA", 10, 2, 1234.565, "  1,234.57"},
+      {"COMMA", 6, 0, 999.5, " 1,000"},
+      {"COMMA", 4, 0, 999.5, "1000"},          /* no room for the comma */
+      {"COMMA", 6, 0, -0.4, "     0"},
+      {"COMMA", 1, 0, 12, "*"},
+      {"COMMA", 32, 2, -1e20, " -100,000,000,000,000,000,000.00"},
+      {"DOLLAR", 10, 2, 0.125, "     $0.13"},
+      {"DOLLAR", 10, 2, -0.125, "    -$0.13"},
+      {"DOLLAR", 10, 2, -0.004, "     $0.00"},
+      {"DOLLAR", 10, 2, 2.675, "     $2.68"},
+      {"DOLLAR", 2, 0, 5, "$5"},
+      {"DOLLAR", 2, 0, 10, "10"},
+      {"DOLLAR", 2, 0, 100, "**"},
+      /* PERCENT */
+      {"PERCENT", 8, 1, 0.0125, "    1.3%"},
+      {"PERCENT", 6, 0, 0.285, "   29%"},
+      {"PERCENT", 6, 0, -0.005, "   -1%"},
+      {"PERCENT", 6, 2, 0.0001, " 0.01%"},
+      {"PERCENT", 4, 0, 1, "100%"},
+      {"PERCENT", 4, 0, 10, "1E3%"},
+      {"PERCENT", 4, 0, -10, "****"},
+      /* Z */
+      {"Z", 6, 2, 2.675, "002.68"},
+      {"Z", 4, 0, -2.5, "-003"},
+      {"Z", 4, 0, -0.4, "0000"},
+      {"Z", 1, 0, 9.5, "*"},
+      /* E */
+      {"E", 10, 0, 1234.5, " 1.235E+03"},
+      {"E", 10, 0, 9.9995, " 1.000E+01"},
+      {"E", 10, 0, 0, " 0.000E+00"},
+      {"E", 7, 0, 0.5, "  5E-01"},
+      {"E", 7, 0, -0.5, " -5E-01"},
+      {"E", 12, 0, 1e-300, " 1.0000E-300"},
+      {"E", 32, 0, -1.0 / 3, "-3.3333333333333330000000000E-01"},  /* no binary noise */
+      /* HEX: two's complement in its digits, asterisks when they do not hold it */
+      {"HEX", 2, 0, 255, "FF"},
+      {"HEX", 2, 0, 256, "**"},
+      {"HEX", 4, 0, -1, "FFFF"},
+      {"HEX", 2, 0, -128, "80"},
+      {"HEX", 2, 0, -129, "**"},
+      {"HEX", 1, 0, 15.9, "F"},
+      {"HEX", 1, 0, 16, "*"},
+      {"HEX", 8, 0, 1e10, "********"},
+      {"HEX", 16, 0, -1, "FFFFFFFFFFFFFFFF"},
+      {"HEX", 16, 0, 18446744073709549568.0, "FFFFFFFFFFFFF800"},
+      {"HEX", 16, 0, 18446744073709551616.0, "****************"},
+      {"HEX", 16, 0, -9223372036854775808.0, "8000000000000000"},
+      {"HEX", 8, 0, INFINITY, "********"},
+  };
+  expect_formatted(rows);
+}
+
+/* Every numeric format at every width it takes, into an output exactly that
+ * wide: the whole field is written, nothing past it, and a NUL nowhere. */
+TEST_F(Formats, EveryNumericFormatWritesExactlyItsWidth) {
+  const char *names[] = {"",     "BEST", "COMMA",  "DOLLAR", "E",      "PERCENT", "Z",     "HEX",
+                         "DATE", "DATETIME", "TIME", "YYMMDD", "MMDDYY", "DDMMYY"};
+  const double missing = std::bit_cast<double>(vek::missing_double_bits);
+  const double values[] = {0,     -0.0,   0.5,     -2.5,   2.675,     1234567.891, -1234567.891, 1e15,
+                           -1e15, 1e300,  -1e-300, 5e-324, 4e6 * 86400, -3.6e15,   INFINITY,   -INFINITY,
+                           missing, NAN, 86399.999, host_date(9999, 12, 31), host_date(1582, 1, 1) - 1};
+  for (const char *name : names) {
+    vek::format_limits l{};
+    void *h = handle(name, F, &l);
+    for (int width = l.min_width; width <= l.max_width; ++width)
+      for (int decimals : {0, 1, static_cast<int>(l.max_decimals)})
+        for (double value : values) {
+          std::string out(static_cast<size_t>(width) + 8, '#');
+          vek::format_apply_request r{};
+          r.width = static_cast<uint32_t>(width);
+          r.decimals = static_cast<uint32_t>(decimals);
+          r.value = &value;
+          r.value_length = 8;
+          r.output = out.data();
+          r.capacity = static_cast<uint32_t>(width);
+          ASSERT_EQ(host_format_num(&r, h), vek::status_ok) << name << width;
+          ASSERT_EQ(r.output_length, static_cast<uint32_t>(width));
+          const std::string field = out.substr(0, static_cast<size_t>(width));
+          EXPECT_EQ(out.substr(static_cast<size_t>(width)), std::string(8, '#'))
+              << name << width << "." << decimals << " of " << value;
+          EXPECT_EQ(field.find('\0'), std::string::npos) << name << width << "." << decimals << " of " << value;
+          EXPECT_EQ(field.find('#'), std::string::npos) << name << width << "." << decimals << " of " << value;
+        }
+  }
+}
+
+/* Date and time formats at the first and last days they show, at their
+ * smallest and largest widths, and with seconds rounded as shown. */
+TEST_F(Formats, DateFormatsAtTheEndsOfTheirRange) {
+  const double first = host_date(1582, 1, 1), last = host_date(9999, 12, 31);
+  const format_row rows[] = {
+      {"DATE", 9, 0, first, "01JAN1582"},
+      {"DATE", 9, 0, first - 1, "*********"},
+      {"DATE", 9, 0, last, "31DEC9999"},
+      {"DATE", 9, 0, last + 0.99, "31DEC9999"},
+      {"DATE", 9, 0, last + 1, "*********"},
+      {"DATE", 5, 0, last, "31DEC"},
+      {"DATE", 11, 0, first, "01-JAN-1582"},
+      {"YYMMDD", 10, 0, last, "9999-12-31"},
+      {"YYMMDD", 2, 0, first, "82"},
+      {"MMDDYY", 10, 0, first, "01/01/1582"},
+      {"DDMMYY", 10, 0, last + 1, "**********"},
+      {"DATETIME", 18, 0, last * 86400 + 86399.9, "31DEC9999:23:59:59"},
+      {"DATETIME", 20, 1, last * 86400 + 86399.9, "31DEC9999:23:59:59.9"},
+      {"DATETIME", 20, 1, last * 86400 + 86399.96, "********************"},  /* shows as year 10000 */
+      {"DATETIME", 18, 0, first * 86400 - 1, "******************"},
+      {"DATETIME", 7, 0, 0, "01JAN60"},
+      {"DATETIME", 40, 39, 0, "                      01JAN1960:00:00:00"},
+      {"DATETIME", 21, 2, -0.125, "31DEC1959:23:59:59.88"},  /* 59.875 as shown */
+      {"DATETIME", 21, 2, 1.005, "01JAN1960:00:00:01.01"},
+      {"TIME", 11, 2, 1.005, " 0:00:01.01"},
+      {"TIME", 10, 2, 59.995, "0:01:00.00"},
+      {"TIME", 8, 0, 59.9999, " 0:00:59"},                    /* whole seconds are cut */
+      {"TIME", 8, 0, -3723, "-1:02:03"},
+      {"TIME", 2, 0, 3723, " 1"},
+      {"TIME", 20, 19, 3723.5, "             1:02:03"},
+      {"TIME", 20, 9, 3723.5, "   1:02:03.500000000"},
+  };
+  expect_formatted(rows);
 }
 
 TEST_F(Formats, WidthAndDecimalsAreSettledAgainstTheLimits) {
@@ -303,6 +495,76 @@ TEST_F(Formats, NumericInformatsReadNumbersDatesAndTimes) {
       EXPECT_TRUE(is_missing(v)) << r.name << " " << r.text;
     else
       EXPECT_DOUBLE_EQ(v, r.expected) << r.name << " " << r.text;
+  }
+}
+
+/* Signs, parentheses, percent signs, implied decimals and the ends of the
+ * ranges; what cannot be read is invalid data with the missing value. */
+TEST_F(Formats, InformatsReadNegativeParenthesisedAndEdgeInputs) {
+  struct row {
+    const char *name;
+    int decimals;
+    const char *text;
+    double expected;  /* NAN: invalid data */
+  };
+  const row rows[] = {
+      {"PERCENT", 0, "(5%)", -0.05},
+      {"PERCENT", 0, "(5)%", -0.05},
+      {"PERCENT", 0, "-5%", -0.05},
+      {"PERCENT", 0, " ( 5 % ) ", -0.05},
+      {"PERCENT", 0, "12.34%", 0.1234},
+      {"PERCENT", 0, "(1,234.5%)", -12.345},
+      {"PERCENT", 2, "5%", 0.05},       /* the sign, not the decimals, scales */
+      {"PERCENT", 0, "25", 25},
+      {"PERCENT", 0, "(5%", NAN},
+      {"COMMA", 0, "(1,000)", -1000},
+      {"COMMA", 0, "( 5 )", -5},
+      {"COMMA", 0, "-1,000.5", -1000.5},
+      {"COMMA", 2, "(1234)", -12.34},
+      {"DOLLAR", 0, "($1,234.56)", -1234.56},
+      {"DOLLAR", 0, "-$5", -5},
+      {"COMMA", 0, "(-5)", NAN},
+      {"COMMA", 0, "(+5)", NAN},
+      {"COMMA", 0, "()", NAN},
+      {"COMMA", 0, "(.)", NAN},
+      {"COMMA", 0, "-(5)", NAN},
+      {"", 2, "-1234", -12.34},
+      {"", 25, "1234", 1.234e-22},      /* the double nearest to the decimal */
+      {"", 1, "12e1", 120},             /* an exponent: no implied decimals */
+      {"", 0, "-.5", -0.5},
+      {"", 0, "+5", 5},
+      {"", 0, "5.", 5},
+      {"", 0, "1.5D2", 150},
+      {"", 0, "-", NAN},
+      {"", 0, "1e", NAN},
+      {"", 0, "1e400", NAN},
+      {"", 0, "(5)", NAN},
+      {"HEX", 0, "7FFFFFFF", 2147483647},
+      {"HEX", 0, "FFFFFFFFFFFFFFFF", 18446744073709551615.0},
+      {"HEX", 0, "12345678901234567", NAN},
+      {"HEX", 0, "-1", NAN},
+      {"TIME", 0, "-1:02:03", -3723},
+      {"TIME", 0, "-0:00:00.5", -0.5},
+      {"TIME", 0, "--1", NAN},
+      {"DATE", 0, "01JAN1582", host_date(1582, 1, 1)},
+      {"DATE", 0, "31DEC9999", host_date(9999, 12, 31)},
+      {"DATE", 0, "31DEC1581", NAN},
+      {"DATE", 0, "01JAN10000", NAN},
+      {"YYMMDD", 0, "99991231", host_date(9999, 12, 31)},
+      {"YYMMDD", 0, "1582-01-01", host_date(1582, 1, 1)},
+      {"DDMMYY", 0, "31/12/1581", NAN},
+      {"DATETIME", 0, "31DEC9999:23:59:59", host_date(9999, 12, 31) * 86400 + 86399},
+  };
+  for (const row &r : rows) {
+    vek::status_t s = -1;
+    double v = read_number(r.name, 0, r.decimals, r.text, &s);
+    if (std::isnan(r.expected)) {
+      EXPECT_EQ(s, hk::formats::status_invalid_data) << r.name << " " << r.text;
+      EXPECT_TRUE(is_missing(v)) << r.name << " " << r.text;
+    } else {
+      EXPECT_EQ(s, vek::status_ok) << r.name << " " << r.text;
+      EXPECT_EQ(v, r.expected) << r.name << " " << r.text;
+    }
   }
 }
 
@@ -450,6 +712,30 @@ TEST_F(Functions, EntriesComputeFromTheirBlocks) {
   EXPECT_EQ(r, 3);
   EXPECT_EQ(entry("FIRSTDIGIT")(nullptr, &r), vek::status_ok);
   EXPECT_EQ(r, 0);
+}
+
+/* ROUND rounds as the formats do: half away from zero on the decimal
+ * value, and the multiple it gives is the double of its decimal. */
+TEST_F(Functions, RoundAgreesWithTheFormats) {
+  const struct {
+    double value, unit, expected;
+    const char *shown;  /* the value through 8.2 */
+  } rows[] = {
+      {2.5, 1, 3, "    2.50"},       {-2.5, 1, -3, "   -2.50"},    {0.5, 1, 1, "    0.50"},
+      {2.675, 0.01, 2.68, "    2.68"}, {1.005, 0.01, 1.01, "    1.01"}, {-1.005, 0.01, -1.01, "   -1.01"},
+      {0.125, 0.01, 0.13, "    0.13"}, {1.0049999, 0.01, 1, "    1.00"}, {0.35, 0.1, 0.4, "    0.35"},
+      {1234.5678, 10, 1230, " 1234.57"}, {7, 2, 8, "    7.00"},
+  };
+  for (const auto &r : rows) {
+    argument_block args({r.value, r.unit}, {}, "nn");
+    double result = 0;
+    ASSERT_EQ(entry("ROUND")(args.data(), &result), vek::status_ok);
+    EXPECT_EQ(result, r.expected) << r.value << " to " << r.unit;
+    EXPECT_EQ(format_number("", 8, 2, r.value), r.shown) << r.value;
+    if (r.unit == 0.01) {
+      EXPECT_EQ(format_number("", 8, 2, result), r.shown) << r.value;
+    }
+  }
 }
 
 TEST_F(Functions, BadArgumentsAreWarningsAndWrongBlocksFailures) {

@@ -65,6 +65,41 @@ TEST_F(vekf_test, FormatsApplyWidthsAndDecimals) {
   expect_rows(rows);
 }
 
+/* Figures as a script sees them: halves rounded away from zero on the
+ * decimal value, widths and decimals of any size held at the format's
+ * maximum, asterisks where a value does not fit, negative figures read. */
+TEST_F(vekf_test, FiguresRoundAndFitAsShown) {
+  const row rows[] = {
+      {"return vekf.newformat('8.')(2.5)", "\"3\""},
+      {"return vekf.newformat('8.')(-2.5)", "\"-3\""},
+      {"return vekf.newformat('DOLLAR10.2')(0.125)", "\"$0.13\""},
+      {"return vekf.newformat('8.2')(2.675)", "\"2.68\""},
+      {"return vekf.newformat('8.2')(1.005)", "\"1.01\""},
+      {"return vekf.newformat('COMMA12.2')(1234.565)", "\"1,234.57\""},
+      {"return vekf.newformat('PERCENT6.')(0.285)", "\"29%\""},
+      {"return vekf.newformat('E10.')(1234.5)", "\"1.235E+03\""},
+      {"return vekf.newformat('Z4.')(-2.5)", "\"-003\""},
+      {"return vekf.newformat('8.2')(2.675, 0, 1)", "\"2.7\""},
+      {"return vekf.newfunction('round')(2.675, 0.01)", "2.68"},
+      {"return vekf.newfunction('round')(2.5)", "3"},
+      /* A width or decimals past 16 bits is the maximum, not what wraps. */
+      {"return vekf.newformat('COMMA65537.2')(1234.5)", "\"1,234.50\""},
+      {"return #vekf.newformat('Z65537.')(7)", "32"},
+      {"return vekf.newformat('8.65538')(2.5)", "\"2.5\""},
+      {"return vekf.newformat('8.')(2.5, 65537)", "\"3\""},
+      /* HEX: what its digits cannot hold is asterisks. */
+      {"return vekf.newformat('HEX2.')(255)", "\"FF\""},
+      {"return vekf.newformat('HEX2.')(256)", "\"**\""},
+      {"return vekf.newformat('HEX4.')(-1)", "\"FFFF\""},
+      /* Negative figures read back. */
+      {"return vekf.newinformat('PERCENT8.')('(5%)')", "-0.05"},
+      {"return vekf.newinformat('COMMA10.')('(1,234.5)')", "-1234.5"},
+      {"return vekf.newinformat('TIME8.')('-1:02:03')", "-3723"},
+      {"local v = vekf.newinformat('COMMA10.')('(-5)') return v ~= v", "true"},
+  };
+  expect_rows(rows);
+}
+
 TEST_F(vekf_test, DateAndCharacterFormats) {
   const row rows[] = {
       {"return vekf.newformat('DATE9.')(0)", "\"01JAN1960\""},

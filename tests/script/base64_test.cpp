@@ -236,4 +236,54 @@ TEST(Base64, BufferLimits) {
   EXPECT_EQ(length, 0u);
 }
 
+/* Decoding into a buffer larger than the result, of every size from the
+ * exact one up, and with guard bytes after the capacity: the bytes past the
+ * decoded length keep their values.  Every kind of last group, padded or
+ * not, lined or not, and lengths on both sides of the 4-group stride. */
+TEST(Base64, DecodingWritesNothingPastTheDecodedLength) {
+  std::mt19937 rng(57);
+  std::vector<std::string> texts = {"Zg==", "Zm8=", "Zm9v", "Zg", "Zm8", "Zm9vY", "Zg==Zm8=",
+                                    "Zm9vYg=v", "Zm9v*YmFy", " Zm 9v\r\n", "="};
+  for (size_t n : {1u, 2u, 3u, 11u, 12u, 13u, 14u, 15u, 24u, 57u, 58u, 59u, 300u}) {
+    std::string bytes = random_bytes(rng, n);
+    std::string plain = encode(bytes, false);
+    texts.push_back(plain);
+    texts.push_back(encode(bytes, true));
+    /* Without the padding, and with one character of it. */
+    std::string bare = plain.substr(0, plain.find('='));
+    texts.push_back(bare);
+    if (bare.size() + 1 < plain.size()) texts.push_back(bare + "=");
+  }
+  constexpr unsigned char guard = 0xA5;
+  constexpr size_t guard_bytes = 16;
+  for (const std::string &text : texts) {
+    const decoded expected = decode(text);
+    const size_t exact = expected.bytes.size();
+    for (size_t capacity = exact; capacity <= exact + 5; ++capacity) {
+      std::vector<unsigned char> out(capacity + guard_bytes, guard);
+      uint32_t length = 0;
+      int32_t rc = base64_decode(text.data(), static_cast<int32_t>(text.size()), out.data(),
+                                 static_cast<int32_t>(capacity), &length);
+      ASSERT_EQ(rc, expected.status) << text << " in " << capacity;
+      ASSERT_EQ(length, exact) << text << " in " << capacity;
+      EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(exact)),
+                expected.bytes)
+          << text;
+      for (size_t i = exact; i < out.size(); ++i)
+        ASSERT_EQ(out[i], guard) << text << " in " << capacity << ": byte " << i << " written";
+    }
+    /* One byte too few is refused without writing past the capacity. */
+    if (exact > 0) {
+      std::vector<unsigned char> out(exact - 1 + guard_bytes, guard);
+      uint32_t length = 77;
+      EXPECT_EQ(base64_decode(text.data(), static_cast<int32_t>(text.size()), out.data(),
+                              static_cast<int32_t>(exact - 1), &length),
+                -1)
+          << text;
+      EXPECT_EQ(length, 77u);
+      for (size_t i = exact - 1; i < out.size(); ++i) ASSERT_EQ(out[i], guard) << text;
+    }
+  }
+}
+
 }  // namespace
