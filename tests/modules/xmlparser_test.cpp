@@ -281,6 +281,15 @@ TEST(XmlCallbacks, FailuresAndTheParsersOwnCallsInsideCallbacks) {
       {"local s = xmlparser.newstream({}, function() error('open fails') end, function() end, function() end)\n"
        "local p = xmlparser.create({}, {stream = s}) print(p:parse())",
        "The XML parser's openStream callback failed"},
+      {"print(pcall(xmlparser.create, 5))", "false bad argument #1 to '?' (table expected, got number)\n"},
+      {"print(pcall(xmlparser.create, {}, 5))", "false bad argument #2 to '?' (table expected, got number)\n"},
+      {"print(pcall(xmlparser.create, {}, {stream = 5}))", "vek.lua.xmlstream.meta expected"},
+      {"local p = xmlparser.create({}) print(pcall(p.parse, {}, '<a/>'))",
+       "false bad argument #1 to '?' (vek.lua.xmlparser.meta expected, got table)\n"},
+      /* A parser made in the main chunk, parsing inside a coroutine. */
+      {"local p = xmlparser.create({elem_start = function(_, n) print('in ' .. n) end})\n"
+       "coroutine.wrap(function() print(p:parse('<co/>')) end)()",
+       "in co\ntrue\n"},
       {"local co = coroutine.wrap(function()\n"
        "  local p = xmlparser.create({elem_start = function(_, n) print(n) end})\n"
        "  return p end)\n"
