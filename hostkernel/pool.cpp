@@ -113,7 +113,7 @@ void pool::keep_or_free(pool_block *h) {
     return;
   }
   const size_t spare = spare_class_of(h->size);
-  if (spares.size() <= spare) spares.resize(spare_class_of(spare_largest) + 1, nullptr);
+  if (spares.size() <= spare) spares.resize(spare + 1, nullptr);
   h->next = spares[spare];
   spares[spare] = h;
   spare_bytes += room;
