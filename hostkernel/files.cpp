@@ -36,6 +36,21 @@ std::string settled(const fs::path &p) {
   return s;
 }
 
+/* The entry path of p: "." and ".." resolved, the folder part's links
+ * followed, the last component kept as it is. */
+std::string entry_of(const fs::path &p) {
+  std::error_code ec;
+  fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
+  if (ec) return {};
+  std::string normal = abs.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (normal == "/") return normal;
+  fs::path n(normal);
+  std::string parent = settled(n.parent_path());
+  if (parent.empty()) return {};
+  return parent == "/" ? "/" + n.filename().string() : parent + "/" + n.filename().string();
+}
+
 bool inside(const std::string &path, const std::string &folder) {
   if (folder.empty()) return false;
   if (path == folder) return true;
@@ -49,6 +64,51 @@ void set_inserts(vek::status_t status, std::vector<std::string> texts) {
 }
 
 }  // namespace
+
+vek::status_t file_failure(vek::status_t status, std::vector<std::string> inserts) {
+  set_inserts(status, std::move(inserts));
+  return status;
+}
+
+bool parse_path_list(std::string_view text, std::vector<std::string> *paths) {
+  paths->clear();
+  size_t i = 0;
+  auto skip = [&](bool commas) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || (commas && text[i] == ',')))
+      ++i;
+  };
+  skip(false);
+  if (i >= text.size() || text[i] != '(') return false;
+  ++i;
+  for (;;) {
+    skip(true);
+    if (i >= text.size()) return false;
+    if (text[i] == ')') break;
+    char quote = text[i];
+    if (quote != '\'' && quote != '"') return false;
+    std::string item;
+    for (++i;; ++i) {
+      if (i >= text.size()) return false;
+      if (text[i] == quote) {
+        if (i + 1 < text.size() && text[i + 1] == quote) {
+          item.push_back(quote);
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      item.push_back(text[i]);
+    }
+    if (item.empty()) return false;
+    paths->push_back(std::move(item));
+    if (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != ')' && text[i] != '\t')
+      return false;
+  }
+  ++i;
+  skip(false);
+  return i == text.size() && !paths->empty();
+}
 
 std::string fileref_key(const char *name) {
   if (name == nullptr) return {};
@@ -120,13 +180,45 @@ vek::status_t session_files::resolve(std::string_view text, path_access access, 
   }
   fs::path p(given);
   if (p.is_relative()) p = fs::path(output_) / p;
-  std::string abs = settled(p);
+  std::string abs = entry_of(p);
   if (abs.empty() || !allowed(abs, access)) {
     set_inserts(status_path_refused, {given});
     return status_path_refused;
   }
   *path = abs;
   return vek::status_ok;
+}
+
+vek::status_t session_files::follow(const std::string &entry, path_access access,
+                                    std::string *target) const {
+  *target = entry;
+  std::error_code ec;
+  if (!fs::is_symlink(entry, ec)) return vek::status_ok;
+  std::string reached = settled(fs::path(entry));
+  if (reached.empty() || !allowed(reached, access)) {
+    set_inserts(status_path_refused, {entry});
+    return status_path_refused;
+  }
+  *target = reached;
+  return vek::status_ok;
+}
+
+bool session_files::is_session_folder(const std::string &absolute) const {
+  if (absolute == "/" || absolute == output_ || absolute == store_ || absolute == temporary_)
+    return true;
+  for (const std::string &f : read_folders_)
+    if (absolute == f) return true;
+  for (const std::string &f : write_folders_)
+    if (absolute == f) return true;
+  return false;
+}
+
+std::string session_files::temporary_file() {
+  std::string folder = temporary_folder();
+  if (folder.empty()) return {};
+  char file[32];
+  std::snprintf(file, sizeof file, "temp%05u.dat", ++temporaries_);
+  return folder + "/" + file;
 }
 
 std::string session_files::temporary_folder() {
@@ -156,34 +248,54 @@ vek::status_t session_files::assign(char *name, const char *engine, std::string_
                                     bool trusted) {
   if (name == nullptr) return vek::status_bad_request;
   std::string engine_key = fileref_key(engine);
-  if (!engine_key.empty() && engine_key != "DISK") {
+  if (!engine_key.empty() && engine_key != "DISK" && engine_key != "TEMP") {
     set_inserts(status_unknown_engine, {engine_key});
     return status_unknown_engine;
   }
 
   fileref_entry entry;
-  entry.engine = "DISK";
-  if (path.empty()) {
-    std::string folder = temporary_folder();
-    if (folder.empty()) {
+  entry.engine = engine_key == "TEMP" ? "TEMP" : "DISK";
+  std::string resolved;
+  if (path.empty() || entry.engine == "TEMP") {
+    resolved = temporary_file();
+    if (resolved.empty()) {
       set_inserts(status_file_error, {"(temporary)", "made", "no temporary folder"});
       return status_file_error;
     }
-    char file[32];
-    std::snprintf(file, sizeof file, "temp%05u.dat", ++temporaries_);
-    entry.path = folder + "/" + file;
   } else if (trusted) {
-    entry.path = settled(std::string(path));
-    if (entry.path.empty()) {
+    resolved = settled(std::string(path));
+    if (resolved.empty() || std::string(path).find('\0') != std::string::npos) {
       set_inserts(status_path_refused, {std::string(path)});
       return status_path_refused;
     }
-    add_read_folder(entry.path);
+    add_read_folder(resolved);
   } else {
-    vek::status_t s = resolve(path, path_access::read, &entry.path);
+    vek::status_t s = resolve(path, path_access::read, &resolved);
     if (vek::status_failed(s)) return s;
   }
+  entry.paths.push_back(std::move(resolved));
+  return bind(name, std::move(entry));
+}
 
+vek::status_t session_files::assign_list(char *name, std::string_view list) {
+  if (name == nullptr) return vek::status_bad_request;
+  std::vector<std::string> texts;
+  if (!parse_path_list(list, &texts)) {
+    set_inserts(status_bad_list, {std::string(list)});
+    return status_bad_list;
+  }
+  fileref_entry entry;
+  entry.engine = "DISK";
+  for (const std::string &t : texts) {
+    std::string resolved;
+    vek::status_t s = resolve(t, path_access::read, &resolved);
+    if (vek::status_failed(s)) return s;
+    entry.paths.push_back(std::move(resolved));
+  }
+  return bind(name, std::move(entry));
+}
+
+vek::status_t session_files::bind(char *name, fileref_entry entry) {
   std::string key = fileref_key(name);
   if (key.empty()) {
     key = make_name();
