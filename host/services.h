@@ -235,8 +235,8 @@ vek::status_t host_file_delete(const char *fileref, void *env);
 /* Writes out what an open file holds back. */
 vek::status_t host_file_flush(void *handle);
 /* The next entry of an open directory: *state 0 at the first call, kept by
- * the host; mask 25 fills size, device type, modification and type bits of
- * *info; *type_out the entry's type bits.  The end: the warning 0x802. */
+ * the host; a mask (25) fills size, device type, modification and type
+ * bits of *info; *type_out the entry's type bits.  The end: the warning 0x802. */
 vek::status_t host_dir_read(uint64_t *state, void *dir, char *name, int32_t *name_length,
                             int32_t *type_out, uint32_t mask, vek::file_info_record *info);
 /* 0 when the directory has the member now, the warning 0x1006 when not;

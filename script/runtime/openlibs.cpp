@@ -7,6 +7,7 @@
 #include "lualib.h"
 #include "script/lib/vekf.h"
 #include "script/lib/vekxj.h"
+#include "script/lib/vekxx.h"
 #include "script/lib/vekxp.h"
 #include "script/lib/vekz.h"
 #include "script/lib/xob.h"
@@ -59,7 +60,7 @@ constexpr library libraries[] = {
     {"xob", luaopen_xob, nullptr},
     {"vekxj", luaopen_vekxj, nullptr},
     // {"vekxc", luaopen_vekxc, nullptr},
-    // {"vekxx", luaopen_vekxx, nullptr},
+    {"vekxx", luaopen_vekxx, nullptr},
     // {"vekxhl", luaopen_vekxhl, nullptr},
     // {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},

@@ -86,14 +86,12 @@ status_t host_dir_read(uint64_t *state, void *dir, char *name, int32_t *name_len
   ++*state;
   vek::file_info_record facts{};
   std::string path = folder + "/" + entry;
-  describe_entry(path, mask | vek::info_type, &facts);
+  /* Any mask (25, say) asks for the entry's size, device type, last
+   * modification and type bits. */
+  constexpr uint32_t entry_facts = 8 | 16 | vek::info_type | 256;
+  describe_entry(path, mask != 0 ? entry_facts : vek::info_type, &facts);
   if (type_out) *type_out = static_cast<int32_t>(facts.type_bits);
-  if (info != nullptr && mask != 0) {
-    facts.path = nullptr;
-    facts.path_length = 0;
-    if (!(mask & vek::info_type)) facts.type_bits = info->type_bits;
-    *info = facts;
-  }
+  if (info != nullptr && mask != 0) *info = facts;
   return vek::status_ok;
 }
 HK_SERVICE(host_dir_read);

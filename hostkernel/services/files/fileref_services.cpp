@@ -78,7 +78,14 @@ status_t host_file_info(void *, void *handle, const char *fileref, uint32_t mask
   describe_entry(e->path(), mask, info);
   if (mask & 2) info->record_format = 0;
   if (mask & vek::info_data_length) info->data_length = 0;
-  if (mask & 128) info->mode = 0;
+  /* What the session lets a script do with the entry: 0x8 read and change
+   * or delete it, 0x1 only read it. */
+  if (mask & 128) {
+    session_files &files = current_files();
+    bool changeable = !e->is_list() && files.allowed(e->path(), path_access::write) &&
+                      !files.is_session_folder(e->path());
+    info->mode = changeable ? 0x8 : 0x1;
+  }
   return vek::status_ok;
 }
 HK_SERVICE(host_file_info);
