@@ -4,6 +4,8 @@
  */
 #include "explorer/launcher.h"
 
+#include <cstring>
+
 #include "explorer/command_words.h"
 #include "frame/dispatch.h"
 #include "host/ids.h"
@@ -53,7 +55,18 @@ status_t vektree_command(void *context, void *unused, explorer_command *command,
   items[5] = item_boolean(0, false);
   items[6] = item_u64_ref(0, context);
   for (int32_t i = 0; i < count; ++i) {
-    if (words[i].length > UINT16_MAX) return status_bad_request; /* no item holds it */
+    if (words[i].length > UINT16_MAX) {
+      /* No text item holds it. */
+      char what[24] = "Word ", length[12], limit[12];
+      int32_t what_length = 5 + decimal_text(what + 5, i + 1);
+      constexpr char rest[] = " of the command";
+      std::memcpy(what + what_length, rest, sizeof rest - 1);
+      what_length += static_cast<int32_t>(sizeof rest - 1);
+      int32_t length_length = decimal_text(length, words[i].length);
+      int32_t limit_length = decimal_text(limit, UINT16_MAX);
+      host_set_message_inserts(3, what, what_length, length, length_length, limit, limit_length);
+      return status_too_long;
+    }
     items[fixed_items + i] = item_text(0, words[i].text, static_cast<uint16_t>(words[i].length));
   }
 

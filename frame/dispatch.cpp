@@ -2,19 +2,23 @@
 
 namespace vek {
 
-status_t kernel_call_method(void *object, class_record *start, uint32_t id, int32_t count,
-                            host_arg_item *items) {
-  class_record *klass = start ? start : object_class(object);
+/* The first hash entry with id along the chain from klass, or null. */
+const method_hash_entry *find_method(const class_record *klass, uint32_t id) {
   for (; klass != nullptr; klass = klass->parent) {
     if (klass->buckets == nullptr) continue;
     int32_t index = klass->hash_mask & static_cast<int32_t>(id);
-    for (method_hash_entry *e = klass->buckets[index]; e != nullptr; e = e->next) {
-      if (e->id != id) continue;
-      return e->entry->function(object, e->binding, static_cast<int64_t>(e->entry->id),
-                                static_cast<int64_t>(count), items);
-    }
+    for (const method_hash_entry *e = klass->buckets[index]; e != nullptr; e = e->next)
+      if (e->id == id) return e;
   }
-  return status_no_such_method;
+  return nullptr;
+}
+
+status_t kernel_call_method(void *object, class_record *start, uint32_t id, int32_t count,
+                            host_arg_item *items) {
+  const method_hash_entry *e = find_method(start ? start : object_class(object), id);
+  if (e == nullptr) return status_no_such_method;
+  return e->entry->function(object, e->binding, static_cast<int64_t>(e->entry->id),
+                            static_cast<int64_t>(count), items);
 }
 
 status_t kernel_call_fixed(void *object, class_record *klass, uint32_t id, int32_t count,

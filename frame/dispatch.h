@@ -20,6 +20,11 @@ namespace vek {
 status_t kernel_call_method(void *object, class_record *start, uint32_t id, int32_t count,
                             host_arg_item *items);
 
+/* The entry that a call of method id would reach, searching from klass
+ * along its parents (its binding's installer is the class whose instance
+ * data the method reads), or null when no class of the chain has it. */
+const method_hash_entry *find_method(const class_record *klass, uint32_t id);
+
 /* Calls fixed method id (1 to 6) of klass on object. */
 status_t kernel_call_fixed(void *object, class_record *klass, uint32_t id, int32_t count,
                            host_arg_item *items);

@@ -26,7 +26,7 @@ constinit const image_information_block image_block = {
     8,
     VEK_HOST_RELEASE,
     VEK_RELEASE_ID,
-    __DATE__,
+    VEK_BUILD_DATE,
     descriptor_list,
     VEK_NOTICE,
     "001",

@@ -13,19 +13,13 @@
 
 #include <cstdint>
 
+#include "frame/build_stamp.h"
 #include "host/module.h"
 
 extern "C" {
 extern const vek::module_descriptor vek_module_descriptor;
 extern const vek::version_control_record vek_module_version;
 }
-
-#ifndef VEK_BUILD_TIME
-#define VEK_BUILD_TIME 0
-#endif
-#ifndef VEK_BUILD_PATH
-#define VEK_BUILD_PATH ""
-#endif
 
 namespace vek {
 

@@ -6,6 +6,7 @@
 #include "frame/native_traceback.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/globals.h"
@@ -18,6 +19,13 @@ namespace {
 /* Keeps the frame of the function it ends: the call before it is no tail
  * call. */
 inline void keep_frame() { asm volatile("" ::: "memory"); }
+
+/* A skip count with one more frame (the caller's own) left out: a negative
+ * count skips nothing, and the count stops at the largest one. */
+int32_t and_one_more(int32_t skip) {
+  if (skip < 0) return 1;
+  return skip == INT32_MAX ? INT32_MAX : skip + 1;
+}
 
 size_t cut_text(const char *text, size_t length, size_t limit) {
   bool multibyte = vek_host_vector != nullptr && session_is_multibyte();
@@ -34,7 +42,7 @@ size_t cut_text(const char *text, size_t length, size_t limit) {
   if (services == nullptr) return;
   auto table = static_cast<void **>(services[system_services_table_word]);
   auto walk = reinterpret_cast<system_walk_stack_fn>(table[system_walk_native_stack]);
-  walk(vek_host_handle, limit, skip + 1, callback, state);
+  walk(vek_host_handle, limit, and_one_more(skip), callback, state);
   keep_frame();
 }
 
@@ -50,7 +58,7 @@ size_t cut_text(const char *text, size_t length, size_t limit) {
     state.separator_length = separator_length;
   }
   const int32_t capacity_given = state.remaining;
-  kernel_walk_native_stack(limit, skip + 1, &kernel_traceback_append, &state);
+  kernel_walk_native_stack(limit, and_one_more(skip), &kernel_traceback_append, &state);
   if (length_out != nullptr) *length_out = capacity_given - state.remaining;
   keep_frame();
 }

@@ -28,7 +28,8 @@ struct traceback_state {
  * NUL), skipping the first skip frames and giving at most limit frames,
  * separator between two frames when one is given (separator and a length
  * above 0).  *length_out, when given, receives the bytes written.  Without
- * a host handle the traceback is empty.
+ * a host handle the traceback is empty; a negative skip skips nothing, and
+ * a skip past the stack gives an empty traceback.
  */
 void kernel_native_traceback(int32_t limit, int32_t skip, char *buffer, int32_t capacity,
                              int32_t *length_out, const char *separator,

@@ -33,6 +33,9 @@ constexpr status_t status_stream_end = status_code(0x803FC064u);
 constexpr status_t status_bad_request = status_code(0x80008009u);
 constexpr status_t status_class_exists = status_code(0x8000800Au);
 constexpr status_t status_too_many_words = status_code(0x80008031u);
+/* A name or word longer than where it goes; inserts: what it is, its
+ * length, the most that fits. */
+constexpr status_t status_too_long = status_code(0x80008039u);
 
 /* Conditions (without bit 31); each caller says which form it tests for. */
 constexpr uint32_t condition_end_of_data = 0x801u;

@@ -120,6 +120,7 @@ const status_entry statuses[] = {
     {0x80008036u, "The host setting holds a value of another kind."},
     {0x80008037u, "The text could not be converted to the encoding asked for."},
     {0x80008038u, "The journal has no sink to write to."},
+    {0x80008039u, "%1 is too long: it has %2 bytes, and at most %3 fit."},
     /* formats, informats, functions and macro variables */
     {0x8000A101u, "The format %1 was not found."},
     {0x8000A102u, "The informat %1 was not found."},
@@ -142,6 +143,7 @@ const status_entry statuses[] = {
     {0x80001046u, "The stream method %1 takes %2."},
     {0x80001047u, "The output has no column named %1."},
     {0x80001048u, "The output file %1 cannot be read: %2."},
+    {0x80001049u, "No id is left for the attribute name %1."},
 };
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "hostkernel/event_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <bitset>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,11 +14,25 @@
 #include <limits>
 #include <system_error>
 
+#include "hostkernel/classes/output_layer.h"
 #include "hostkernel/event_names.h"
 #include "hostkernel/json.h"
 #include "hostkernel/names.h"
 
 namespace hk {
+
+const char *line_kind_key(line_kind kind) {
+  switch (kind) {
+    case line_kind::event: return "event";
+    case line_kind::merge_options: return "merge_options";
+    case line_kind::by_variables: return "by";
+    case line_kind::push_stream: return "push_stream";
+    case line_kind::detach_stream: return "detach_stream";
+    case line_kind::event_object: return "event_object";
+    case line_kind::ask: return "ask";
+  }
+  return "";
+}
 
 namespace {
 
@@ -21,6 +40,12 @@ bool only_space(std::string_view line) {
   for (char c : line)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   return true;
+}
+
+/* A text past what an item holds, said as the host says it. */
+std::string too_long_text(const std::string &what, size_t length) {
+  return what + " is too long: it has " + std::to_string(length) + " bytes, and at most " +
+         std::to_string(event_text_limit) + " fit";
 }
 
 /* What a variable or an option may hold; false with a message (about
@@ -45,7 +70,7 @@ bool to_event_value(const json::value &v, const char *kind, const std::string &n
       return true;
     case json::kind::string:
       if (v.text.size() > event_text_limit) {
-        *error = what() + " is longer than " + std::to_string(event_text_limit) + " bytes";
+        *error = too_long_text(what(), v.text.size());
         return false;
       }
       *out = v.text;
@@ -106,16 +131,123 @@ bool read_text(const json::value &v, const char *key, std::string *out, std::str
     return false;
   }
   if (v.text.size() > event_text_limit) {
-    *error = std::string("\"") + key + "\" is longer than " + std::to_string(event_text_limit) +
-             " bytes";
+    *error = too_long_text(std::string("\"") + key + "\"", v.text.size());
     return false;
   }
   *out = v.text;
   return true;
 }
 
+/* The keys that give a line its kind, and the keys each kind may hold. */
+struct kind_key {
+  const char *key;
+  line_kind kind;
+  const char *members;    /* for messages */
+};
+
+constexpr kind_key kind_keys[] = {
+    {"event", line_kind::event,
+     "an event has \"event\", \"vars\", \"options\" and \"style\""},
+    {"merge_options", line_kind::merge_options, "a \"merge_options\" line holds nothing else"},
+    {"by", line_kind::by_variables, "a \"by\" line holds nothing else"},
+    {"push_stream", line_kind::push_stream, "a \"push_stream\" line holds nothing else"},
+    {"detach_stream", line_kind::detach_stream, "a \"detach_stream\" line holds nothing else"},
+    {"event_object", line_kind::event_object,
+     "an \"event_object\" line may hold \"ask\" besides"},
+    {"ask", line_kind::ask, "an \"ask\" line holds nothing else"},
+};
+
+const kind_key *find_kind_key(std::string_view key) {
+  for (const kind_key &k : kind_keys)
+    if (key == k.key) return &k;
+  return nullptr;
+}
+
+std::string kind_key_list() {
+  std::string list;
+  for (size_t i = 0; i < std::size(kind_keys); ++i) {
+    if (i > 0) list += i + 1 == std::size(kind_keys) ? " and " : ", ";
+    list += std::string("\"") + kind_keys[i].key + "\"";
+  }
+  return list;
+}
+
+bool member_allowed(line_kind kind, std::string_view key) {
+  switch (kind) {
+    case line_kind::event:
+      return key == "event" || key == "vars" || key == "options" || key == "style";
+    case line_kind::event_object:
+      return key == "event_object" || key == "ask";
+    default:
+      return key == line_kind_key(kind);
+  }
+}
+
+/* The names and values of "merge_options" or "by", in the order written:
+ * strings and numbers, which the tagset is handed as texts. */
+bool read_values(const json::value &v, const std::string &key, std::vector<named_value> *out,
+                 std::string *error) {
+  if (v.kind != json::kind::object) {
+    *error = "\"" + key + "\" must be an object";
+    return false;
+  }
+  for (const auto &[name, value] : v.members) {
+    if (name.empty() || name.size() > event_text_limit) {
+      *error = "a name in \"" + key + "\" must be 1 to " + std::to_string(event_text_limit) +
+               " bytes long";
+      return false;
+    }
+    bool allowed = value.kind == json::kind::string || value.kind == json::kind::integer ||
+                   value.kind == json::kind::number;
+    if (!allowed) {
+      *error = "'" + name + "' in \"" + key + "\" is " + std::string(json::kind_name(value.kind)) +
+               "; give a string or a number";
+      return false;
+    }
+    named_value entry{name, {}};
+    if (!to_event_value(value, "value", name, &entry.value, error)) return false;
+    out->push_back(std::move(entry));
+  }
+  return true;
+}
+
+/* A stream kind by its name (body, contents, ..., fundamental) or number. */
+bool read_stream_kind(const json::value &v, const std::string &key, int32_t *kind,
+                      std::string *error) {
+  *kind = 0;
+  if (v.kind == json::kind::integer && v.integer >= stream_kind_first &&
+      v.integer <= stream_kind_last)
+    *kind = static_cast<int32_t>(v.integer);
+  else if (v.kind == json::kind::string)
+    *kind = stream_kind_of(v.text);
+  if (*kind != 0) return true;
+  *error = "\"" + key + "\" names no stream kind: give body, contents, pages, frame, "
+           "stylesheet, code, data, default or fundamental, or its number 1 to 9";
+  return false;
+}
+
+/* The attribute names of "ask": an array of strings that are not empty. */
+bool read_names(const json::value &v, std::vector<std::string> *out, std::string *error) {
+  if (v.kind != json::kind::array || v.items.empty()) {
+    *error = "\"ask\" must be an array of attribute names that is not empty";
+    return false;
+  }
+  for (const json::value &name : v.items) {
+    if (name.kind != json::kind::string || name.text.empty() ||
+        name.text.size() > attribute_name_limit) {
+      *error = "an attribute name in \"ask\" must be a string of 1 to " +
+               std::to_string(attribute_name_limit) + " bytes";
+      return false;
+    }
+    out->push_back(name.text);
+  }
+  return true;
+}
+
 /* The common form of a line, read without building JSON values.  Every
- * step returns false as soon as the line leaves that form. */
+ * step returns false as soon as the line leaves that form.  With Build
+ * false the line is only checked: nothing is stored, event is not used. */
+template <bool Build>
 class simple_line {
  public:
   explicit simple_line(std::string_view text) : text_(text) {}
@@ -133,16 +265,17 @@ class simple_line {
       if (!take(':')) return false;
       space();
       if (key == "event") {
-        if (named || !text(&event->name)) return false;
+        if (named || !text(Build ? &event->name : nullptr)) return false;
         named = true;
       } else if (key == "vars") {
-        if (with_vars || !settings(&event->vars, &vars, true)) return false;
+        if (with_vars || !settings(Build ? &event->vars : nullptr, &vars, true)) return false;
         with_vars = true;
       } else if (key == "options") {
-        if (with_options || !settings(&event->options, &options, false)) return false;
+        if (with_options || !settings(Build ? &event->options : nullptr, &options, false))
+          return false;
         with_options = true;
       } else if (key == "style") {
-        if (styled || !text(&event->style)) return false;
+        if (styled || !text(Build ? &event->style : nullptr)) return false;
         styled = true;
       } else {
         return false;
@@ -153,9 +286,14 @@ class simple_line {
     }
     space();
     if (pos_ != text_.size() || !named) return false;
-    event->vars.resize(vars);
-    event->options.resize(options);
-    if (!styled) event->style.clear();
+    if constexpr (Build) {
+      event->kind = line_kind::event;
+      event->vars.resize(vars);
+      event->options.resize(options);
+      if (!styled) event->style.clear();
+      event->values.clear();
+      event->ask.clear();
+    }
     return true;
   }
 
@@ -174,11 +312,17 @@ class simple_line {
 
   void space() {
     size_t at = pos_, size = text_.size();
-    while (at < size && is_space(text_[at])) ++at;
+    const char *chars = text_.data();
+    while (at < size && space_chars[static_cast<unsigned char>(chars[at])]) ++at;
     pos_ = at;
   }
 
-  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  /* The white space of JSON. */
+  static constexpr std::array<bool, 256> space_chars = [] {
+    std::array<bool, 256> space{};
+    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    return space;
+  }();
 
   bool take(char c) {
     if (at_end() || text_[pos_] != c) return false;
@@ -211,6 +355,22 @@ class simple_line {
     return true;
   }
 
+  /* A string as string() reads it, hashed for event_variable_index as it
+   * is scanned. */
+  bool hashed_string(std::string_view *out, uint32_t *hash) {
+    if (!take('"')) return false;
+    const char *at = text_.data();
+    size_t start = pos_, end = pos_, size = text_.size();
+    uint32_t h = event_name_hash_start;
+    while (end < size && plain_chars[static_cast<unsigned char>(at[end])])
+      h = event_name_hash_step(h, static_cast<unsigned char>(at[end++]));
+    if (end == size || at[end] != '"') return false;
+    *out = text_.substr(start, end - start);
+    *hash = h;
+    pos_ = end + 1;
+    return true;
+  }
+
   /* The characters a string of the common form holds as they stand. */
   static constexpr std::array<bool, 256> plain_chars = [] {
     std::array<bool, 256> plain{};
@@ -221,7 +381,7 @@ class simple_line {
   bool text(std::string *out) {
     std::string_view t;
     if (!string(&t) || t.empty() || t.size() > event_text_limit) return false;
-    out->assign(t);
+    if constexpr (Build) out->assign(t);
     return true;
   }
 
@@ -251,9 +411,19 @@ class simple_line {
     const char *first = text_.data() + start;
     const char *last = text_.data() + pos_;
     if (integral) {
+      /* Digits only, after an optional sign: summed here, with the 32-bit
+       * range checked as they come. */
       out->kind = plain::integer;
-      auto [end, ec] = std::from_chars(first, last, out->integer_value);
-      return ec == std::errc() && end == last;
+      const bool negative = *first == '-';
+      uint64_t magnitude = 0;
+      for (const char *p = negative ? first + 1 : first; p < last; ++p) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        if (magnitude > uint64_t{1} << 31) return false;
+      }
+      if (!negative && magnitude > uint64_t{INT32_MAX}) return false;
+      out->integer_value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                                    : static_cast<int32_t>(magnitude);
+      return true;
     }
     out->kind = plain::number;
     auto [end, ec] = std::from_chars(first, last, out->number_value);
@@ -311,12 +481,14 @@ class simple_line {
     for (;;) {
       space();
       std::string_view name;
-      if (!string(&name)) return false;
       int32_t slot;
       if (variables) {
-        slot = event_variable_index(name);
+        uint32_t hash = 0;
+        if (!hashed_string(&name, &hash)) return false;
+        slot = event_variable_index(name, hash);
         if (slot == event_var_event_name) return false;
       } else {
+        if (!string(&name)) return false;
         int32_t id = name_id(name);
         slot = id > 0 ? event_option_index(static_cast<uint32_t>(id)) : -1;
       }
@@ -327,7 +499,9 @@ class simple_line {
       space();
       plain v;
       if (!value(&v)) return false;
-      if (v.kind != plain::null) store(list, used, slot, v);
+      if constexpr (Build) {
+        if (v.kind != plain::null) store(list, used, slot, v);
+      }
       space();
       if (take('}')) return true;
       if (!take(',')) return false;
@@ -341,12 +515,21 @@ class simple_line {
 }  // namespace
 
 bool parse_simple_event_line(std::string_view line, output_event *event) {
-  return simple_line(line).read(event);
+  return simple_line<true>(line).read(event);
+}
+
+bool check_simple_event_line(std::string_view line) {
+  return simple_line<false>(line).read(nullptr);
 }
 
 bool parse_event_line(std::string_view line, output_event *event, std::string *error) {
   if (parse_simple_event_line(line, event)) return true;
   return parse_event_line_fully(line, event, error);
+}
+
+bool check_event_line(std::string_view line, output_event *scratch, std::string *error) {
+  if (check_simple_event_line(line)) return true;
+  return parse_event_line_fully(line, scratch, error);
 }
 
 bool parse_event_line_fully(std::string_view line, output_event *event, std::string *error) {
@@ -358,44 +541,86 @@ bool parse_event_line_fully(std::string_view line, output_event *event, std::str
     return false;
   }
   if (doc.kind != json::kind::object) {
-    *error = "an event is an object, not " + std::string(json::kind_name(doc.kind));
+    *error = "a line is an object, not " + std::string(json::kind_name(doc.kind));
     return false;
   }
-  bool named = false;
+  /* "ask" beside "event_object" asks the event object. */
+  const kind_key *kind = nullptr;
   for (const auto &[key, v] : doc.members) {
-    if (key == "event") {
-      if (!read_text(v, "event", &event->name, error)) return false;
-      named = true;
-    } else if (key == "vars") {
-      if (!read_vars(v, event, error)) return false;
-    } else if (key == "options") {
-      if (!read_options(v, event, error)) return false;
-    } else if (key == "style") {
-      if (!read_text(v, "style", &event->style, error)) return false;
-    } else {
-      *error = "unknown key '" + key +
-               "' (an event has \"event\", \"vars\", \"options\" and \"style\")";
+    const kind_key *k = find_kind_key(key);
+    if (k == nullptr || k->kind == line_kind::ask) continue;
+    if (kind != nullptr) {
+      *error = "a line holds one of " + kind_key_list() + ", not both \"" + kind->key +
+               "\" and \"" + k->key + "\"";
       return false;
     }
+    kind = k;
   }
-  if (!named) {
+  if (kind == nullptr && doc.find("ask") != nullptr) kind = find_kind_key("ask");
+  if (kind == nullptr && (doc.find("vars") || doc.find("options") || doc.find("style"))) {
     *error = "the event has no \"event\" name";
     return false;
+  }
+  if (kind == nullptr) {
+    *error = "the line has none of " + kind_key_list();
+    return false;
+  }
+  event->kind = kind->kind;
+  for (const auto &[key, v] : doc.members) {
+    if (!member_allowed(kind->kind, key)) {
+      *error = "unknown key '" + key + "' (" + kind->members + ")";
+      return false;
+    }
+    bool ok = true;
+    if (key == "event") ok = read_text(v, "event", &event->name, error);
+    else if (key == "vars") ok = read_vars(v, event, error);
+    else if (key == "options") ok = read_options(v, event, error);
+    else if (key == "style") ok = read_text(v, "style", &event->style, error);
+    else if (key == "merge_options") ok = read_values(v, key, &event->values, error);
+    else if (key == "by") ok = read_values(v, key, &event->values, error);
+    else if (key == "push_stream" || key == "detach_stream")
+      ok = read_stream_kind(v, key, &event->stream_kind, error);
+    else if (key == "event_object") ok = read_text(v, "event_object", &event->name, error);
+    else if (key == "ask") ok = read_names(v, &event->ask, error);
+    if (!ok) return false;
   }
   return true;
 }
 
+event_file_reader::~event_file_reader() { close(); }
+
+void event_file_reader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 bool event_file_reader::open(const std::string &path, std::string *error) {
+  close();
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     *error = "'" + path + "' is a folder, not an event file";
     return false;
   }
-  in_.open(path, std::ios::binary);
-  if (!in_) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    close();
     *error = "cannot read '" + path + "'";
     return false;
   }
+  regular_ = S_ISREG(info.st_mode);
+  failed_ = false;
+  line_ = 0;
+  next_ = end_ = 0;
+  return true;
+}
+
+bool event_file_reader::rewind(std::string *error) {
+  if (!regular_ || ::lseek(fd_, 0, SEEK_SET) != 0) {
+    *error = "the event file cannot be read again from its start";
+    return false;
+  }
+  failed_ = false;
   line_ = 0;
   next_ = end_ = 0;
   return true;
@@ -405,13 +630,19 @@ bool event_file_reader::fill() {
   constexpr size_t block = size_t{1} << 16;
   if (buffer_.size() != block) buffer_.resize(block);
   next_ = end_ = 0;
-  if (!in_) return false;
-  in_.read(buffer_.data(), static_cast<std::streamsize>(block));
-  end_ = static_cast<size_t>(in_.gcount());
-  return end_ > 0;
+  if (fd_ < 0 || failed_) return false;
+  /* A pipe gives what has been written so far: its lines are read as they
+   * come, not once a block is full. */
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.data(), block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed_ = true;
+    end_ = got > 0 ? static_cast<size_t>(got) : 0;
+    return end_ > 0;
+  }
 }
 
-event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
+event_file_reader::result event_file_reader::next_text(std::string *error) {
   for (;;) {
     text_.clear();
     /* The line is gathered from blocks of the file, so that an overlong one
@@ -437,17 +668,27 @@ event_file_reader::result event_file_reader::next(output_event *event, std::stri
         break;
       }
     }
-    if (in_.bad()) {
+    if (failed_) {
       ++line_;
       *error = "the line cannot be read";
       return bad_line;
     }
     if (!any && !ended) return end_of_file;
     ++line_;
-    if (only_space(text_)) continue;
-    if (!parse_event_line(text_, event, error)) return bad_line;
-    return event_read;
+    if (!only_space(text_)) return event_read;
   }
+}
+
+event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
+  result r = next_text(error);
+  if (r != event_read) return r;
+  return parse_event_line(text_, event, error) ? event_read : bad_line;
+}
+
+event_file_reader::result event_file_reader::check_next(std::string *error) {
+  result r = next_text(error);
+  if (r != event_read) return r;
+  return check_event_line(text_, &scratch_, error) ? event_read : bad_line;
 }
 
 }  // namespace hk

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t mode_access = 0xF;
-constexpr uint32_t mode_read = 0x1, mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
+[[maybe_unused]] constexpr uint32_t mode_read = 0x1;
+constexpr uint32_t mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
 constexpr uint32_t mode_binary = 0x80;
 constexpr uint32_t mode_make_missing = 0x10000;
 constexpr uint32_t format_binary = 0x002, format_fixed = 0x008, format_carriage = 0x010,
@@ -257,6 +258,28 @@ open_file::~open_file() {
   std::free(line);
 }
 
+namespace {
+
+/* Opens path for reading when it is a regular file; the check and the
+ * open are one, so nothing can be put in its place between them. */
+vek::status_t open_regular_for_reading(const std::string &path, std::FILE **stream) {
+  *stream = nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return file_failure(status_file_error, {path, "opened", std::strerror(errno)});
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return file_failure(status_file_error, {path, "opened", "it is not a regular file"});
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *stream = ::fdopen(fd, "rb");
+  if (*stream == nullptr) ::close(fd);
+  return vek::status_ok;
+}
+
+}  // namespace
+
 vek::status_t open_file_at(session_files &files, const std::string &path,
                            const std::vector<std::string> &list, const std::string &fileref,
                            bool member, vek::file_open_descriptor *parameters, open_file **out) {
@@ -311,7 +334,15 @@ vek::status_t open_file_at(session_files &files, const std::string &path,
   if ((f->readable || (access & mode_update)) && !present)
     return file_failure(status_file_not_found, {path});
   f->path = target;
-  f->stream = open_stream(target, how);
+  if (member && !f->writable) {
+    /* A member read is a file's text: a FIFO or a device in its place is
+     * refused, not waited on. */
+    s = open_regular_for_reading(target, &f->stream);
+    if (vek::status_failed(s)) return s;
+    if (f->stream) std::setvbuf(f->stream, nullptr, _IOFBF, stream_buffer);
+  } else {
+    f->stream = open_stream(target, how);
+  }
   if (f->stream == nullptr)
     return file_failure(status_file_error, {path, "opened", std::strerror(errno)});
   f->list = list;

@@ -1,9 +1,11 @@
 #include "hostkernel/files.h"
 
+#include <limits.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -25,6 +27,14 @@ std::string upper_ascii(std::string_view s) {
 
 /* The absolute, normalised form of p with the symbolic links of its
  * existing part followed. */
+/* Whether the system would refuse p for the length of its name. */
+bool name_too_long(const fs::path &p) {
+  if (p.native().size() >= PATH_MAX) return true;
+  for (const fs::path &part : p)
+    if (part.native().size() > NAME_MAX) return true;
+  return false;
+}
+
 std::string settled(const fs::path &p) {
   std::error_code ec;
   fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
@@ -180,6 +190,10 @@ vek::status_t session_files::resolve(std::string_view text, path_access access, 
   }
   fs::path p(given);
   if (p.is_relative()) p = fs::path(output_) / p;
+  if (name_too_long(p)) {
+    set_inserts(status_file_error, {given, "used", std::strerror(ENAMETOOLONG)});
+    return status_file_error;
+  }
   std::string abs = entry_of(p);
   if (abs.empty() || !allowed(abs, access)) {
     set_inserts(status_path_refused, {given});

@@ -6,6 +6,13 @@
 
 namespace hk::json {
 
+value::value() = default;
+value::value(const value &) = default;
+value::value(value &&) noexcept = default;
+value &value::operator=(const value &) = default;
+value &value::operator=(value &&) noexcept = default;
+value::~value() = default;
+
 namespace {
 
 /* Room made for an object's members on its first. */

@@ -20,6 +20,15 @@ namespace hk::json {
 enum class kind { null, boolean, integer, number, string, array, object };
 
 struct value {
+  /* Declared here and defined with the reader: a member's pair holds a
+   * value, so these can only be made once value is complete. */
+  value();
+  value(const value &);
+  value(value &&) noexcept;
+  value &operator=(const value &);
+  value &operator=(value &&) noexcept;
+  ~value();
+
   json::kind kind = json::kind::null;
   bool boolean = false;
   int64_t integer = 0;               /* kind integer: a number without fraction or exponent */

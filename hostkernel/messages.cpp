@@ -67,4 +67,11 @@ std::string status_text(vek::status_t status, const std::vector<std::string> &in
   return (status < 0 ? "ERROR: " : "WARNING: ") + body;
 }
 
+vek::status_t too_long(pending_inserts &inserts, std::string_view what, size_t length,
+                       size_t limit) {
+  inserts.set_for(vek::status_too_long,
+                  {std::string(what), std::to_string(length), std::to_string(limit)});
+  return vek::status_too_long;
+}
+
 }  // namespace hk

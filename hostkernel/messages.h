@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,11 @@ class pending_inserts {
   std::vector<std::string> texts_;
   vek::status_t owner_ = 0;
 };
+
+/* Sets the inserts of vek::status_too_long (what: "The class name", say)
+ * and returns that status. */
+vek::status_t too_long(pending_inserts &inserts, std::string_view what, size_t length,
+                       size_t limit);
 
 /* Catalogue numbers. */
 constexpr int catalogue_modules = 580;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "hostkernel/messages.h"
+
 namespace hk {
 
 using vek::status_t;
@@ -21,7 +23,8 @@ bool host_class::installs(uint32_t id) const {
   return false;
 }
 
-object_system::object_system(void *manager) : class_manager_(manager) {}
+object_system::object_system(void *manager, pending_inserts *inserts)
+    : class_manager_(manager), inserts_(inserts) {}
 
 void object_system::set_class_manager(void *manager) {
   class_manager_ = manager;
@@ -46,6 +49,12 @@ host_class *object_system::define(const std::string &family, const std::string &
     return nullptr;
   };
   if (family.empty() || name.empty() || instance_size < 0) return fail(vek::status_code(0x80008009u));
+  auto too_long_name = [&](const char *what, const std::string &text) {
+    return fail(inserts_ ? too_long(*inserts_, what, text.size(), class_name_limit)
+                         : vek::status_too_long);
+  };
+  if (family.size() > class_name_limit) return too_long_name("The family name", family);
+  if (name.size() > class_name_limit) return too_long_name("The class name", name);
   if (find(family, name) != nullptr) return fail(vek::status_code(0x8000800Au));
   host_class *parent = nullptr;
   if (!parent_full_name.empty()) {

@@ -23,6 +23,7 @@
 namespace hk {
 
 struct pool;
+class pending_inserts;
 
 /* A stored text attribute or a getter that answers one attribute id. */
 struct attribute_slot {
@@ -53,16 +54,23 @@ struct host_class {
   bool installs(uint32_t id) const;
 };
 
+/* The longest family or class name: with its NUL it fits a 16-bit
+ * capacity. */
+constexpr size_t class_name_limit = 65534;
+
 /* Object header the stand-in reserves ahead of instance blocks. */
 constexpr int32_t object_header_size = 32;
 constexpr int32_t class_hash_buckets = 64;
 
 class object_system {
  public:
-  explicit object_system(void *class_manager_placeholder = nullptr);
+  /* A failure's inserts go to inserts, when given. */
+  explicit object_system(void *class_manager_placeholder = nullptr,
+                         pending_inserts *inserts = nullptr);
 
-  /* Defines a class; the parent must exist.  Null when the names clash or
-   * the parent is unknown (status says which). */
+  /* Defines a class; the parent must exist.  Null when a name is empty or
+   * too long, the names clash or the parent is unknown (status says
+   * which). */
   host_class *define(const std::string &family, const std::string &name,
                      const std::string &parent_full_name, int32_t instance_size, uint32_t flags,
                      vek::status_t *status);
@@ -91,6 +99,7 @@ class object_system {
   std::map<std::string, host_class *> by_name_;
   std::unordered_map<const vek::class_record *, host_class *> by_record_;
   void *class_manager_ = nullptr;
+  pending_inserts *inserts_ = nullptr;
 };
 
 /* Upper-cases an ASCII name. */

@@ -50,6 +50,9 @@ session::~session() {
   pools_.clear();
   for (auto &m : modules_) unload_module_file(*m);
   modules_.clear();
+  /* Text written without a last new line (a prompt, a last piece) is
+   * still the session's output. */
+  log_.end_line();
   current_session = previous_;
 }
 

@@ -46,6 +46,8 @@ struct session_options {
 class session {
  public:
   explicit session(session_options options = {});
+  /* Ends the modules, then the log's open line, so that nothing written
+   * is lost. */
   ~session();
   session(const session &) = delete;
   session &operator=(const session &) = delete;
@@ -134,7 +136,7 @@ class session {
   std::unique_ptr<session_files> files_;
   object_states states_;
   void *item_store_ = nullptr;
-  object_system objects_;
+  object_system objects_{nullptr, &inserts_};
   void *class_manager_ = nullptr;
   std::vector<std::unique_ptr<loaded_module>> modules_;
   session *previous_ = nullptr;

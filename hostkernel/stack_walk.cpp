@@ -26,6 +26,8 @@ namespace hk {
       caller = i;
       break;
     }
+  /* A skip past the stack gives no frame. */
+  if (skip >= count - caller) return;
   int first = caller + std::max(skip, 0);
   int given = 0;
   for (int i = first; i < count; ++i) {

@@ -16,7 +16,8 @@ namespace hk {
 constexpr int32_t stack_walk_depth = 512;
 
 /* vek::system_walk_stack_fn: leaves out its own frame and then skip
- * frames, and gives at most limit frames (limit 0 or below: every frame)
+ * frames (none for skip 0 or below, every one when skip reaches past the
+ * stack), and gives at most limit frames (limit 0 or below: every frame)
  * to callback with state; a callback that returns nonzero ends the walk. */
 void walk_native_stack(void *handle, int32_t limit, int32_t skip, vek::native_frame_fn callback,
                        void *state);

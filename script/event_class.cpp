@@ -7,10 +7,13 @@
  * when the tagset ends.  The constructor therefore hands the object to the
  * tagset only once nothing else can fail: an object whose construction
  * failed is ended by whoever asked for it, and the collection must not
- * hold it to end it a second time.
+ * hold it to end it a second time.  For the same reason an event object
+ * ended on its own (by the output layer, or by a script through xob)
+ * leaves the collection as it ends.
  */
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
@@ -21,6 +24,7 @@
 #include "script/module.h"
 #include "script/script_protect.h"
 #include "script/tagset_methods.h"
+#include "script/tagset_object.h"
 
 namespace vek {
 
@@ -187,6 +191,46 @@ status_t query(event_object *eo, int64_t count, host_arg_item *items) {
   return script_answer(eo, key, &items[0]);
 }
 
+/* --- the end ------------------------------------------------------------------------ */
+
+/* The event collection of the tagset that owns the event, or null: the
+ * owner's method 5037 must be the tagset's own for its instance data to be
+ * a tagset's.  The tagset clears the field while it ends its events. */
+void *owner_collection(void *owner) {
+  const method_hash_entry *add = find_method(object_class(owner), method_add_event_object);
+  if (add == nullptr || add->entry->function != tagset_add_event_object) return nullptr;
+  return tagset_of(owner, add->binding)->event_collection;
+}
+
+/* Takes object out of its owner's event collection: the collection is
+ * emptied, without ending what it holds, and given back the others in
+ * their order. */
+status_t leave_owner(void *object, event_object *eo) {
+  void *collection = eo->event_owner ? owner_collection(eo->event_owner) : nullptr;
+  if (collection == nullptr) return status_ok;
+  host_arg_item count = item_int(attr_count, 0);
+  status_t status = object_call_fixed(collection, method_get_attributes, 1, &count);
+  if (status_failed(status)) return status;
+
+  std::vector<void *> others;
+  bool held = false;
+  for (int32_t j = 1; j <= count.value.i; ++j) {
+    host_arg_item found[2] = {item_int(0, j), item_object(0, nullptr)};
+    status = kernel_call_method(collection, nullptr, method_find, 2, found);
+    if (status_failed(status)) return status;
+    if (found[1].value.ptr == object) held = true;
+    else others.push_back(found[1].value.ptr);
+  }
+  if (!held) return status_ok;
+  status = kernel_call_method(collection, nullptr, method_release_elements, 0, nullptr);
+  for (void *other : others) {
+    if (status_failed(status)) break;
+    host_arg_item kept = item_object(0, other);
+    status = kernel_call_method(collection, nullptr, method_insert, 1, &kept);
+  }
+  return status;
+}
+
 }  // namespace
 
 status_t register_script_event(class_request *request) {
@@ -208,6 +252,8 @@ status_t event_term(void *object, method_binding *binding, int64_t, int64_t coun
                     host_arg_item *items) {
   method_barrier([&] {
     event_object *eo = event_of(object, binding);
+    status_t left = leave_owner(object, eo);
+    if (status_failed(left)) host_report_rc(nullptr, left);
     /* Cleared before it is ended: the cache is ended once. */
     if (void *cache = eo->event_attribute_cache) {
       eo->event_attribute_cache = nullptr;

@@ -12,9 +12,9 @@
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "host/services.h"
+#include "script/host_object_check.h"
 #include "script/host_pool.h"
 #include "script/script_codes.h"
-#include "script/script_keys.h"
 
 namespace vek {
 
@@ -22,22 +22,6 @@ namespace {
 
 /* Source records are zeroed blocks of the object's memory pool. */
 constexpr uint32_t source_record_flags = 0x2002;
-
-/* The script object whose state runs the hook, or null when the state no
- * longer leads to it. */
-script_object *hooked_script(lua_State *L, void **object_out) {
-  lua_pushstring(L, global_object_key);
-  lua_rawget(L, LUA_GLOBALSINDEX);
-  void *object = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
-  lua_pop(L, 1);
-  lua_pushstring(L, registry_class_key);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  auto klass = static_cast<class_record *>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  if (object == nullptr || klass == nullptr) return nullptr;
-  *object_out = object;
-  return reinterpret_cast<script_object *>(static_cast<char *>(object) + klass->instance_offset);
-}
 
 /* The record of a source, made and kept in the table when it is new. */
 status_t source_record(void *object, script_object *so, const char *source, uint16_t length,
@@ -106,8 +90,15 @@ void close_profile_entry(script_object *so, int64_t now) {
 void profile_hook(lua_State *L, lua_Debug *ar) {
   const int64_t now = host_timer_now();
   void *object = nullptr;
-  script_object *so = hooked_script(L, &object);
-  if (so == nullptr || !so->profiling_on || so->profile_table == nullptr) {
+  script_object *so = owning_script_object(L, &object);
+  if (so == nullptr) {
+    /* The script replaced the global that leads to its object: nothing
+     * can be recorded any more. */
+    host_issue_message(nullptr, module_message_catalogue, message_profiler_stopped, 0);
+    lua_sethook(L, nullptr, 0, 0);
+    return;
+  }
+  if (!so->profiling_on || so->profile_table == nullptr) {
     /* Nothing to record into: the hook has no business running. */
     lua_sethook(L, nullptr, 0, 0);
     return;

@@ -21,6 +21,8 @@ inline constexpr char registry_error_handler_key[] = "vek.lua.errorhandler";
 inline constexpr char registry_class_manager_key[] = "vek.lua.xob.clsman";
 /* Registry: the server object, or a null light userdata. */
 inline constexpr char registry_server_key[] = "vek.lua.xob.qel.server";
+/* Registry: the output-data object of a tagset. */
+inline constexpr char registry_output_data_key[] = "vek.lua.xob.oda";
 
 }  // namespace vek
 

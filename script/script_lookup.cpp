@@ -13,6 +13,7 @@
 #include "host/services.h"
 #include "lauxlib.h"
 #include "script/host_file.h"
+#include "script/host_object_check.h"
 #include "script/host_pool.h"
 #include "script/script_codes.h"
 #include "script/script_keys.h"
@@ -296,6 +297,10 @@ status_t script_load_module(void *object, method_binding *binding, int64_t, int6
     const char *name = nullptr;
     int32_t length = 0;
     leading_text(items, count, &name, &length);
+    if (length > script_name_limit) {
+      host_set_message_inserts(1, name, script_name_limit);
+      return status_script_not_found;
+    }
     if (!script_name_acceptable(name, length)) {
       host_set_message_inserts(1, name ? name : "", name ? length : 0);
       return status_script_not_found;
@@ -308,30 +313,33 @@ status_t script_load_module(void *object, method_binding *binding, int64_t, int6
 int host_searcher(lua_State *L) {
   size_t length = 0;
   const char *name = luaL_checklstring(L, 1, &length);
-  if (!script_name_acceptable(name, static_cast<int64_t>(length)) || length > UINT16_MAX)
+  if (length > static_cast<size_t>(script_name_limit)) {
+    constexpr size_t shown = 40;
+    lua_pushlstring(L, name, shown);
+    return luaL_error(L, "module name '%s...' is too long: %d bytes, at most %d",
+                      lua_tostring(L, -1), static_cast<int>(length),
+                      static_cast<int>(script_name_limit));
+  }
+  if (!script_name_acceptable(name, static_cast<int64_t>(length)))
     return luaL_error(L,
                       "module name '%s' is not valid: it is empty or holds '/', '\\', '..' "
                       "or a NUL",
                       name);
   lua_settop(L, 1);
-  lua_getfield(L, LUA_GLOBALSINDEX, global_object_key);
-  void *object = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
-  lua_getfield(L, LUA_REGISTRYINDEX, registry_class_key);
-  auto klass = static_cast<class_record *>(lua_touserdata(L, -1));
-  lua_pop(L, 2);
-  if (object == nullptr || klass == nullptr)
+  void *object = nullptr;
+  script_object *so = owning_script_object(L, &object);
+  if (so == nullptr)
     return luaL_error(L, "the global '%s' does not hold the script object", global_object_key);
 
   /* The chunk is loaded onto the object's own state, which is not this one
    * when require runs in a coroutine: it is moved here. */
-  lua_State *owner = reinterpret_cast<script_object *>(static_cast<char *>(object) +
-                                                       klass->instance_offset)->state;
+  lua_State *owner = so->state;
   luaL_checkstack(L, 2, nullptr);
-  int owner_top = owner ? lua_gettop(owner) : 0;
+  int owner_top = lua_gettop(owner);
   host_arg_item item = item_text(0, name, static_cast<uint16_t>(length));
   status_t status = kernel_call_method(object, nullptr, method_load_module, 1, &item);
   if (status_failed(status)) raise_host_message(L, nullptr, status);
-  if (owner && owner != L && lua_gettop(owner) > owner_top) lua_xmove(owner, L, 1);
+  if (owner != L && lua_gettop(owner) > owner_top) lua_xmove(owner, L, 1);
   return 1;
 }
 

@@ -14,6 +14,10 @@
 
 namespace vek {
 
+/* The longest script or module name a lookup takes: its chunk name ("@",
+ * the name and ".lua", with a NUL) fills a stored text at most. */
+inline constexpr int32_t script_name_limit = UINT16_MAX - 6;
+
 /* False for a name that must not reach a lookup: empty, or holding "/",
  * "\", ".." or a NUL. */
 bool script_name_acceptable(const char *name, int64_t length);

@@ -181,6 +181,14 @@ status_t run_script(void *object, method_binding *binding, int64_t count, host_a
   const char *name = nullptr;
   int32_t length = 0;
   leading_text(items, count, &name, &length);
+  if (length > script_name_limit) {
+    host_log_printf(object_pool_environment(object),
+                    "%2zThe script name \"%*s...\" is too long: %d bytes, at most %d; it is not "
+                    "looked up.",
+                    40, name, length, script_name_limit);
+    status_t inserts = host_set_message_inserts(1, name, script_name_limit);
+    return status_failed(inserts) ? inserts : status_script_not_found;
+  }
   if (!script_name_acceptable(name, length)) {
     /* Such a name is never looked up: it would reach outside the places
      * scripts are kept. */

@@ -181,6 +181,20 @@ status_t push_field_value(lua_State *L, const host_arg_item &item) {
   }
 }
 
+/*
+ * The index of the first item from i on whose id is not 0, or count.  A
+ * positional list is mostly absent elements; eight ids are tested at once.
+ */
+int32_t next_present(const host_arg_item *items, int32_t i, int32_t count) {
+  for (; i + 8 <= count; i += 8) {
+    const host_arg_item *p = items + i;
+    if ((p[0].id | p[1].id | p[2].id | p[3].id | p[4].id | p[5].id | p[6].id | p[7].id) != 0)
+      break;
+  }
+  while (i < count && items[i].id == 0) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool double_is_missing(double value) {
@@ -225,9 +239,8 @@ status_t items_to_keyed_fields(lua_State *L, int table, int keys, int32_t first,
                                const host_arg_item *items) {
   if (items == nullptr) return status_ok;
   script_reserve(L, 4);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = next_present(items, 0, count); i < count; i = next_present(items, i + 1, count)) {
     const host_arg_item &item = items[i];
-    if (item.id == 0) continue;
     if (item.type == 0 || item.type == item_type_u64_ref || item.type == item_type_pointer)
       continue;
     lua_rawgeti(L, keys, first + i);

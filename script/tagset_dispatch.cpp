@@ -22,9 +22,6 @@ namespace vek {
 
 namespace {
 
-/* Registry: the output-data object, for the libraries that write through it. */
-constexpr char registry_output_data_key[] = "vek.lua.xob.oda";
-constexpr char event_function[] = "do_event";
 
 /* The tagset's global table is the global named like the tagset. */
 const char *tagset_table_name(const script_object &so) {
@@ -33,9 +30,22 @@ const char *tagset_table_name(const script_object &so) {
 
 /* --- constructor ------------------------------------------------------------- */
 
-int store_output_data_work(lua_State *L, void *output_data) {
+/*
+ * The collector's pause for a tagset's state, in percent of what the last
+ * cycle left.  Every event makes a table with room for 50 fields (some
+ * 2.6 KB) that is garbage once do_event returns, while what stays live is
+ * mostly the libraries and the script.  Lua's own pause (200) starts a
+ * cycle, which marks all that is live, every few dozen events; this one
+ * every few hundred, for a heap that peaks at ten times its live part.  A
+ * script may choose its own with collectgarbage("setpause").
+ */
+constexpr int tagset_collector_pause = 1000;
+
+/* Readies the new state for events: the output-data object and the pause. */
+int tagset_state_work(lua_State *L, void *output_data) {
   lua_pushlightuserdata(L, output_data);
   lua_setfield(L, LUA_REGISTRYINDEX, registry_output_data_key);
+  lua_gc(L, LUA_GCSETPAUSE, tagset_collector_pause);
   return 0;
 }
 
@@ -60,7 +70,7 @@ status_t construct(void *context, method_binding *binding, int64_t count, host_a
 
   lua_State *L = ts->script.state;
   stack_guard guard(L);
-  int result = script_protected(L, store_output_data_work, output_data, 0, 0);
+  int result = script_protected(L, tagset_state_work, output_data, 0, 0);
   if (result != 0) return script_lua_status(result);
 
   items[0] = item_object(attr_out, object);
@@ -180,12 +190,8 @@ struct event_setup {
 /* Pushes the error function, do_event, the tagset's table and the event table. */
 int event_setup_work(lua_State *L, void *context) {
   auto setup = static_cast<event_setup *>(context);
-  script_reserve(L, 4);
-  lua_getfield(L, LUA_REGISTRYINDEX, registry_error_handler_key);
-  lua_getfield(L, LUA_GLOBALSINDEX, event_function);
-  lua_getfield(L, LUA_GLOBALSINDEX, setup->tagset_name);
-  setup->status = push_event_table(L, setup->variables, setup->variable_count, setup->options,
-                                   setup->option_count);
+  setup->status = push_event_call(L, setup->tagset_name, setup->variables, setup->variable_count,
+                                  setup->options, setup->option_count);
   if (status_failed(setup->status)) return 0;
   return lua_gettop(L);
 }

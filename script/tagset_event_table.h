@@ -27,6 +27,17 @@ void event_option_field(uint32_t id, int32_t index, char *buffer);
 status_t push_event_table(lua_State *L, const host_arg_item *variables, int32_t variable_count,
                           const host_arg_item *options, int32_t option_count);
 
+/*
+ * Pushes what a dispatch calls: the error handler (registry
+ * "vek.lua.errorhandler"), the global do_event, the global named
+ * tagset_name and the event table as push_event_table makes it.  The names
+ * are looked up as lua_getfield would, through strings the state keeps.
+ * Returns as push_event_table does.
+ */
+status_t push_event_call(lua_State *L, const char *tagset_name, const host_arg_item *variables,
+                         int32_t variable_count, const host_arg_item *options,
+                         int32_t option_count);
+
 }  // namespace vek
 
 #endif

@@ -163,11 +163,13 @@ status_t call_with_table(void *object, tagset_object *ts, const char *function, 
 /* --- the destructor -------------------------------------------------------------- */
 
 void end_event_collection(tagset_object *ts) {
-  if (ts->event_collection == nullptr) return;
-  host_arg_item release = item_int(attr_release_mode, release_mode_end_elements);
-  kernel_call_method(ts->event_collection, nullptr, method_release_elements, 1, &release);
-  object_term(ts->event_collection);
+  /* Out of the field first: the events it ends find no collection to leave. */
+  void *collection = ts->event_collection;
+  if (collection == nullptr) return;
   ts->event_collection = nullptr;
+  host_arg_item release = item_int(attr_release_mode, release_mode_end_elements);
+  kernel_call_method(collection, nullptr, method_release_elements, 1, &release);
+  object_term(collection);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ build_dir=${1:-${VEK_BUILD_DIR:-build}}
 
 packages=(
   g++ make cmake pkg-config
+  clang               # the second compiler, and libFuzzer for fuzz/ (tools/fuzz.sh)
+  libclang-rt-14-dev  # clang's libFuzzer and sanitizer runtimes
+  llvm                # llvm-symbolizer, for the sanitizers' stack traces
   dpkg-dev            # dpkg-source, to unpack the Lua source package
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

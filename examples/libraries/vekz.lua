@@ -40,5 +40,15 @@ local code = vekz.submit("%let greeting = hello;", true, function(line)
 end)
 print("submit returned", code, "and set greeting to", vekxj.get("greeting"))
 
+-- Code a callback queues without running it runs after the lines of the
+-- submission that called the callback.
+vekz.submit("%let first = 1;", true, function(line)
+  if line == "%let first = 1;" then vekz.submit("%let later = 2;", false) end
+end)
+print("queued in a callback, later is", vekxj.get("later"))
+
+-- The native call stack; a skip past the stack gives an empty text.
+print("traceback", #vekz.traceback(0, 1) > 0, #vekz.traceback(2147483645))
+
 -- Constants.
 print("pi", vekz.pi, "int32_max", vekz.int32_max)

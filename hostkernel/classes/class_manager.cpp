@@ -12,6 +12,7 @@
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/environment.h"
 #include "hostkernel/loader.h"
+#include "hostkernel/messages.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -40,6 +41,16 @@ status_t ask_modules(session &s, std::string_view family, std::string_view klass
   return vek::status_unknown_class;
 }
 
+/* Family and class names the object system takes, else the status that
+ * says which is too long. */
+status_t check_names(session &s, std::string_view family, std::string_view klass) {
+  if (family.size() > class_name_limit)
+    return too_long(s.inserts(), "The family name", family.size(), class_name_limit);
+  if (klass.size() > class_name_limit)
+    return too_long(s.inserts(), "The class name", klass.size(), class_name_limit);
+  return vek::status_ok;
+}
+
 std::string_view item_text(const host_arg_item *item) {
   if (item == nullptr || vek::item_type_canonical(item->type) != vek::item_type_text ||
       item->pointer == nullptr)
@@ -53,6 +64,7 @@ status_t resolve_class_named(session &s, std::string_view family, std::string_vi
                              host_class **found) {
   *found = nullptr;
   s.inserts().clear();
+  if (status_t status = check_names(s, family, klass); vek::status_failed(status)) return status;
   std::string f = upper_name(family.data(), static_cast<int32_t>(family.size()));
   std::string c = upper_name(klass.data(), static_cast<int32_t>(klass.size()));
   if (f.empty() || c.empty()) return vek::status_unknown_class;
@@ -119,7 +131,7 @@ status_t create_object(void *, vek::method_binding *, int64_t, int64_t count, ho
 status_t create_host_object(session &s, std::string_view family, std::string_view klass,
                             std::initializer_list<host_arg_item> extra, void **out) {
   *out = nullptr;
-  if (family.size() > UINT16_MAX || klass.size() > UINT16_MAX) return vek::status_bad_request;
+  if (status_t status = check_names(s, family, klass); vek::status_failed(status)) return status;
   std::vector<host_arg_item> items = {
       vek::item_text(vek::attr_family, family.data(), static_cast<uint16_t>(family.size())),
       vek::item_text(vek::attr_class, klass.data(), static_cast<uint16_t>(klass.size())),

@@ -48,14 +48,14 @@ status_t column_info_new(void *context, method_binding *binding, int64_t, int64_
   status_t status = vek::kernel_call_parent(context, binding, vek::method_new,
                                             static_cast<int32_t>(count), items);
   if (vek::status_failed(status)) return status;
-  attach_state(items[0].value.ptr, column_info_class(), std::make_shared<column_info_state>());
+  attach_state(items[0].value.ptr, binding, std::make_shared<column_info_state>());
   items[0].id = vek::attr_out;
   return vek::status_ok;
 }
 
 status_t column_info_term(void *object, method_binding *binding, int64_t, int64_t count,
                           host_arg_item *items) {
-  detach_state(object, column_info_class());
+  detach_state(object, binding);
   return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
                                  items);
 }
@@ -70,8 +70,8 @@ void set_host_string(host_arg_item &item, const owned_host_string &s) {
   item.value.ptr = const_cast<host_string *>(&s.record);
 }
 
-status_t column_info(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
-  column_info_state *s = column_info_of(object);
+status_t column_info(void *object, method_binding *binding, int64_t, int64_t count, host_arg_item *items) {
+  column_info_state *s = binding_state<column_info_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   host_arg_item *name = vek::find_item(items, static_cast<int32_t>(count), vek::attr_name);
   if (name == nullptr || !item_is_text(*name)) return vek::status_bad_request;

@@ -27,22 +27,24 @@ status_t event_output_new(void *context, method_binding *binding, int64_t, int64
   if (vek::status_failed(status)) return status;
   auto state = std::make_shared<event_output_state>();
   if (host_arg_item *owner = vek::find_item(items + 1, static_cast<int32_t>(count - 1), vek::attr_output);
-      owner && owner->type == vek::item_type_object)
+      owner && owner->type == vek::item_type_object) {
     state->output_data = owner->value.ptr;
-  attach_state(items[0].value.ptr, event_output_class(), std::move(state));
+    state->owner = output_data_of(owner->value.ptr);
+  }
+  attach_state(items[0].value.ptr, binding, std::move(state));
   items[0].id = vek::attr_out;
   return vek::status_ok;
 }
 
 status_t event_output_term(void *object, method_binding *binding, int64_t, int64_t count,
                            host_arg_item *items) {
-  detach_state(object, event_output_class());
+  detach_state(object, binding);
   return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
                                  items);
 }
 
-status_t push_style(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
-  event_output_state *s = event_output_of(object);
+status_t push_style(void *object, method_binding *binding, int64_t, int64_t count, host_arg_item *items) {
+  event_output_state *s = binding_state<event_output_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   std::string_view style;
   if (host_arg_item *name = vek::find_item(items, static_cast<int32_t>(count), vek::attr_style))
@@ -60,15 +62,15 @@ status_t push_style(void *object, method_binding *, int64_t, int64_t count, host
   return s->push(style, style_items, style_count, false);
 }
 
-status_t pop_style(void *object, method_binding *, int64_t, int64_t, host_arg_item *) {
-  event_output_state *s = event_output_of(object);
+status_t pop_style(void *object, method_binding *binding, int64_t, int64_t, host_arg_item *) {
+  event_output_state *s = binding_state<event_output_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   return s->pop();
 }
 
-status_t current_style(void *object, method_binding *, int64_t, int64_t count,
+status_t current_style(void *object, method_binding *binding, int64_t, int64_t count,
                        host_arg_item *items) {
-  event_output_state *s = event_output_of(object);
+  event_output_state *s = binding_state<event_output_state>(object, binding);
   if (s == nullptr || count < 1 || items == nullptr) return vek::status_bad_request;
   const std::string &style = s->current_style();
   items[0].type = vek::item_type_text;
@@ -77,19 +79,19 @@ status_t current_style(void *object, method_binding *, int64_t, int64_t count,
   return vek::status_ok;
 }
 
-status_t event_output_write(void *object, method_binding *, int64_t, int64_t count,
+status_t event_output_write(void *object, method_binding *binding, int64_t, int64_t count,
                             host_arg_item *items) {
-  event_output_state *s = event_output_of(object);
-  if (s == nullptr) return vek::status_bad_request;
+  event_output_state *s = binding_state<event_output_state>(object, binding);
+  if (s == nullptr || s->owner == nullptr) return vek::status_bad_request;
   void *body = nullptr;
-  status_t status = output_data_stream(s->output_data, stream_kind_body, &body);
+  status_t status = s->owner->stream(stream_kind_body, &body);
   if (vek::status_failed(status)) return status;
   return vek::kernel_call_method(body, nullptr, method_write, static_cast<int32_t>(count), items);
 }
 
-status_t event_options_getter(void *object, method_binding *, int64_t, int64_t,
+status_t event_options_getter(void *object, method_binding *binding, int64_t, int64_t,
                               host_arg_item *item) {
-  event_output_state *s = event_output_of(object);
+  event_output_state *s = binding_state<event_output_state>(object, binding);
   if (s == nullptr) return vek::status_no_such_attribute;
   item->type = vek::item_type_u64_ref;
   item->value.ptr = s->current();

@@ -32,6 +32,8 @@
 
 namespace hk {
 
+struct output_data_state;
+
 class option_list {
  public:
   /* Clearing and copying touch only the slots that are set. */
@@ -44,6 +46,7 @@ class option_list {
 
   vek::host_arg_item *items() { return items_.data(); }
   const vek::host_arg_item &item(int32_t slot) const { return items_[slot]; }
+  bool empty() const { return used_.empty(); }
   std::string style;
 
  private:
@@ -74,6 +77,10 @@ class event_output_state {
   int32_t depth() const { return static_cast<int32_t>(stack_.size()) - 1; }
 
   void *output_data = nullptr;
+  output_data_state *owner = nullptr;    /* output_data's state */
+
+  /* True when no option of the current list is set. */
+  bool current_is_empty() const { return stack_.back()->empty(); }
 
  private:
   std::unique_ptr<option_list> take_spare();

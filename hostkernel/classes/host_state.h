@@ -45,6 +45,30 @@ inline void detach_state(void *object, const host_class *c) {
   session::current().states().detach(object);
 }
 
+/* The same inside a method of the class: the binding leads to the class's
+ * instance block without looking the class up. */
+inline void **state_word(void *object, const vek::method_binding *binding) {
+  return static_cast<void **>(vek::instance_data(object, binding));
+}
+
+template <typename T>
+T *binding_state(void *object, const vek::method_binding *binding) {
+  return object ? static_cast<T *>(*state_word(object, binding)) : nullptr;
+}
+
+template <typename T>
+T *attach_state(void *object, const vek::method_binding *binding, std::shared_ptr<T> state) {
+  T *raw = session::current().states().attach(object, std::move(state));
+  *state_word(object, binding) = raw;
+  return raw;
+}
+
+inline void detach_state(void *object, const vek::method_binding *binding) {
+  if (object == nullptr) return;
+  *state_word(object, binding) = nullptr;
+  session::current().states().detach(object);
+}
+
 }  // namespace hk
 
 #endif

@@ -20,6 +20,10 @@ using vek::status_t;
 
 host_class *output_data_class() { return session::current().objects().find("QEL", "OUTPUTDATA"); }
 
+output_data_state *state_of(void *object, const method_binding *binding) {
+  return binding_state<output_data_state>(object, binding);
+}
+
 /* The kind an item 3324 names, as a number or as a kind name; 0 for none. */
 int32_t kind_of_item(const host_arg_item &item) {
   int64_t number = 0;
@@ -44,17 +48,21 @@ status_t output_data_new(void *context, method_binding *binding, int64_t, int64_
   void *object = items[0].value.ptr;
   session &s = session::current();
   auto state = std::make_shared<output_data_state>();
+  state->self = object;
   state->files = std::make_shared<output_files>(s.options().output_dir);
-  output_data_state *st = attach_state(object, output_data_class(), std::move(state));
+  output_data_state *st = attach_state(object, binding, std::move(state));
   items[0].id = vek::attr_out;
   status = make_event_output(object, &st->event_output);
   if (vek::status_failed(status)) return status;
-  return make_column_info(&st->column_info);
+  status = make_column_info(&st->column_info);
+  if (vek::status_failed(status)) return status;
+  st->columns = column_info_of(st->column_info);
+  return status;
 }
 
 status_t output_data_term(void *object, method_binding *binding, int64_t, int64_t count,
                           host_arg_item *items) {
-  if (output_data_state *s = output_data_of(object)) {
+  if (output_data_state *s = state_of(object, binding)) {
     for (void *&stream : s->streams) {
       if (stream) vek::object_term(stream);
       stream = nullptr;
@@ -62,15 +70,16 @@ status_t output_data_term(void *object, method_binding *binding, int64_t, int64_
     if (s->event_output) vek::object_term(s->event_output);
     if (s->column_info) vek::object_term(s->column_info);
     s->event_output = s->column_info = nullptr;
-    detach_state(object, output_data_class());
+    s->columns = nullptr;
+    detach_state(object, binding);
   }
   return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
                                  items);
 }
 
-status_t new_output_file(void *object, method_binding *, int64_t, int64_t count,
+status_t new_output_file(void *object, method_binding *binding, int64_t, int64_t count,
                          host_arg_item *items) {
-  output_data_state *s = output_data_of(object);
+  output_data_state *s = state_of(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   if (s->attaching) return status_output_file_nested;
   std::string_view name;
@@ -86,7 +95,7 @@ status_t new_output_file(void *object, method_binding *, int64_t, int64_t count,
   status_t status = s->files->resolve(name, &path);
   if (vek::status_failed(status)) return status;
   void *stream = nullptr;
-  status = output_data_stream(object, kind, &stream);
+  status = s->stream(kind, &stream);
   if (vek::status_failed(status)) return status;
   stream_of(stream)->retarget(s->files->file(path, name));
   if (s->tagset == nullptr) return vek::status_ok;
@@ -98,16 +107,16 @@ status_t new_output_file(void *object, method_binding *, int64_t, int64_t count,
   return status;
 }
 
-status_t flush_output(void *object, method_binding *, int64_t, int64_t, host_arg_item *) {
-  output_data_state *s = output_data_of(object);
+status_t flush_output(void *object, method_binding *binding, int64_t, int64_t, host_arg_item *) {
+  output_data_state *s = state_of(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   s->files->flush_all();
   return vek::status_ok;
 }
 
-status_t close_output_file(void *object, method_binding *, int64_t, int64_t count,
+status_t close_output_file(void *object, method_binding *binding, int64_t, int64_t count,
                            host_arg_item *items) {
-  output_data_state *s = output_data_of(object);
+  output_data_state *s = state_of(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   host_arg_item *kind_item = vek::find_item(items, static_cast<int32_t>(count), attr_stream_kind);
   int32_t kind = 0;
@@ -117,11 +126,11 @@ status_t close_output_file(void *object, method_binding *, int64_t, int64_t coun
   return vek::status_ok;
 }
 
-status_t reset_body(void *object, method_binding *, int64_t, int64_t, host_arg_item *) {
-  output_data_state *s = output_data_of(object);
+status_t reset_body(void *object, method_binding *binding, int64_t, int64_t, host_arg_item *) {
+  output_data_state *s = state_of(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   void *body = nullptr;
-  status_t status = output_data_stream(object, stream_kind_body, &body);
+  status_t status = s->stream(stream_kind_body, &body);
   if (vek::status_failed(status)) return status;
   std::string_view name = stream_default_file(stream_kind_body);
   std::string path;
@@ -132,13 +141,13 @@ status_t reset_body(void *object, method_binding *, int64_t, int64_t, host_arg_i
 }
 
 /* Titles are written as they are given. */
-status_t title_text(void *object, method_binding *, int64_t, int64_t, host_arg_item *) {
-  return output_data_of(object) ? vek::status_ok : vek::status_bad_request;
+status_t title_text(void *object, method_binding *binding, int64_t, int64_t, host_arg_item *) {
+  return state_of(object, binding) ? vek::status_ok : vek::status_bad_request;
 }
 
-status_t column_info_getter(void *object, method_binding *, int64_t, int64_t,
+status_t column_info_getter(void *object, method_binding *binding, int64_t, int64_t,
                             host_arg_item *item) {
-  output_data_state *s = output_data_of(object);
+  output_data_state *s = state_of(object, binding);
   if (s == nullptr || s->column_info == nullptr) return vek::status_no_such_attribute;
   item->type = vek::item_type_object;
   item->value.ptr = s->column_info;
@@ -164,26 +173,33 @@ void *output_data_event_output(void *output_data) {
   return s ? s->event_output : nullptr;
 }
 
-status_t output_data_stream(void *output_data, int32_t kind, void **stream) {
-  *stream = nullptr;
-  output_data_state *s = output_data_of(output_data);
-  if (s == nullptr) return vek::status_bad_request;
+status_t output_data_state::stream(int32_t kind, void **out) {
+  *out = nullptr;
   if (stream_kind_name(kind).empty()) {
     session::current().inserts().set_for(status_bad_stream_kind, {std::to_string(kind)});
     return status_bad_stream_kind;
   }
-  if (s->streams[kind] == nullptr) {
-    status_t status = make_stream(output_data, kind, {}, &s->streams[kind]);
+  if (streams[kind] == nullptr) {
+    status_t status = make_stream(self, kind, {}, &streams[kind]);
     if (vek::status_failed(status)) return status;
   }
-  *stream = s->streams[kind];
+  *out = streams[kind];
   return vek::status_ok;
 }
 
-void output_data_note_event(void *output_data, const output_event &event) {
+void output_data_state::note_event(const output_event &event) {
+  if (columns) columns->note_event(event);
+}
+
+status_t output_data_stream(void *output_data, int32_t kind, void **stream) {
+  *stream = nullptr;
   output_data_state *s = output_data_of(output_data);
-  if (s == nullptr) return;
-  if (column_info_state *columns = column_info_of(s->column_info)) columns->note_event(event);
+  if (s == nullptr) return vek::status_bad_request;
+  return s->stream(kind, stream);
+}
+
+void output_data_note_event(void *output_data, const output_event &event) {
+  if (output_data_state *s = output_data_of(output_data)) s->note_event(event);
 }
 
 void define_output_data(session &s) {

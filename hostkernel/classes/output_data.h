@@ -27,13 +27,22 @@
 
 namespace hk {
 
+class column_info_state;
+
 struct output_data_state {
+  void *self = nullptr;                   /* the output-data object */
   std::shared_ptr<output_files> files;
   void *tagset = nullptr;                 /* told of new files; not owned */
   void *event_output = nullptr;
   void *column_info = nullptr;
+  column_info_state *columns = nullptr;   /* column_info's state */
   std::array<void *, stream_kind_last + 1> streams{};
   bool attaching = false;                 /* a new file is being handed to the tagset */
+
+  /* The stream of a kind, made when first asked for. */
+  vek::status_t stream(int32_t kind, void **stream);
+  /* Lets the output data see an event before it is dispatched (columns). */
+  void note_event(const output_event &event);
 };
 
 output_data_state *output_data_of(void *object);

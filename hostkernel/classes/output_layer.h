@@ -62,6 +62,7 @@ constexpr vek::status_t status_no_style_name = vek::status_code(0x80001045u);
 constexpr vek::status_t status_stream_argument = vek::status_code(0x80001046u);
 constexpr vek::status_t status_no_such_column = vek::status_code(0x80001047u);
 constexpr vek::status_t status_output_read_failed = vek::status_code(0x80001048u);
+constexpr vek::status_t status_no_attribute_id = vek::status_code(0x80001049u);
 /* A read at the end of a stream: a warning with the end-of-data condition. */
 constexpr vek::status_t status_stream_at_end = vek::status_code(vek::condition_end_of_data);
 

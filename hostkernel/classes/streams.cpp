@@ -59,21 +59,21 @@ status_t stream_new(void *context, method_binding *binding, int64_t, int64_t cou
   if (vek::status_failed(status)) return status;
   auto state = std::make_shared<stream_state>(static_cast<int32_t>(kind), owner->files,
                                               owner->files->file(path, name));
-  attach_state(object, stream_class(), std::move(state));
+  attach_state(object, binding, std::move(state));
   items[0].id = vek::attr_out;
   return vek::status_ok;
 }
 
 status_t stream_term(void *object, method_binding *binding, int64_t, int64_t count,
                      host_arg_item *items) {
-  detach_state(object, stream_class());
+  detach_state(object, binding);
   return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
                                  items);
 }
 
-status_t stream_write(void *object, method_binding *, int64_t, int64_t count,
+status_t stream_write(void *object, method_binding *binding, int64_t, int64_t count,
                       host_arg_item *items) {
-  stream_state *s = stream_of(object);
+  stream_state *s = binding_state<stream_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   if (count != 1 || items == nullptr || !item_is_text(items[0]))
     return argument_fault("write", "one text item");
@@ -81,9 +81,9 @@ status_t stream_write(void *object, method_binding *, int64_t, int64_t count,
   return s->write(text.data(), text.size());
 }
 
-status_t stream_write_bytes(void *object, method_binding *, int64_t, int64_t count,
+status_t stream_write_bytes(void *object, method_binding *binding, int64_t, int64_t count,
                             host_arg_item *items) {
-  stream_state *s = stream_of(object);
+  stream_state *s = binding_state<stream_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   const void *bytes = nullptr;
   int64_t length = -1;
@@ -96,9 +96,9 @@ status_t stream_write_bytes(void *object, method_binding *, int64_t, int64_t cou
   return s->write(bytes, static_cast<size_t>(length));
 }
 
-status_t stream_read(void *object, method_binding *, int64_t, int64_t count,
+status_t stream_read(void *object, method_binding *binding, int64_t, int64_t count,
                      host_arg_item *items) {
-  stream_state *s = stream_of(object);
+  stream_state *s = binding_state<stream_state>(object, binding);
   if (s == nullptr) return vek::status_bad_request;
   void *buffer = nullptr;
   int64_t capacity = -1;
@@ -117,18 +117,18 @@ status_t stream_read(void *object, method_binding *, int64_t, int64_t count,
   return status;
 }
 
-status_t stream_kind_getter(void *object, method_binding *, int64_t, int64_t,
+status_t stream_kind_getter(void *object, method_binding *binding, int64_t, int64_t,
                             host_arg_item *item) {
-  stream_state *s = stream_of(object);
+  stream_state *s = binding_state<stream_state>(object, binding);
   if (s == nullptr) return vek::status_no_such_attribute;
   item->type = vek::item_type_int;
   item->value.i = s->kind();
   return vek::status_ok;
 }
 
-status_t stream_path_getter(void *object, method_binding *, int64_t, int64_t,
+status_t stream_path_getter(void *object, method_binding *binding, int64_t, int64_t,
                             host_arg_item *item) {
-  stream_state *s = stream_of(object);
+  stream_state *s = binding_state<stream_state>(object, binding);
   if (s == nullptr) return vek::status_no_such_attribute;
   const std::string &name = s->file().name();
   item->type = vek::item_type_text;

@@ -9,6 +9,9 @@
  *
  * A line handler's callback may submit and run code itself: a run takes
  * the buffers queued when it starts, so a nested run takes only its own.
+ * Code that a callback queues without running it is run by the run that
+ * called the callback, after what that run took: nothing queued during a
+ * run is left behind when it ends.
  */
 #include <list>
 #include <memory>
@@ -89,32 +92,43 @@ std::vector<std::string> lines_of(const std::string &text) {
   return lines;
 }
 
-vek::status_t run_queued() {
-  std::list<std::unique_ptr<code_buffer>> taken = std::move(current().queued);
-  current().queued.clear();
+/* What a run has met so far. */
+struct run_tally {
   vek::status_t first_failure = vek::status_ok;
   int32_t failed_lines = 0;
   int32_t line_number = 0;
-  for (const auto &buffer : taken) {
-    for (const std::string &line : lines_of(buffer->text)) {
-      ++line_number;
-      vek::status_t shown = show_line(line);
-      if (vek::status_failed(shown) && first_failure == vek::status_ok) first_failure = shown;
+};
 
-      line_outcome outcome;
-      if (static_cast<int64_t>(line.size()) > buffer->line_limit)
-        outcome = {status_submit_line_too_long,
-                   {std::to_string(line_number), std::to_string(buffer->line_limit)}};
-      else
-        outcome = run_submitted_line(line, line_number, macro_table::session_table());
-      if (!vek::status_failed(outcome.status)) continue;
-      write_error(outcome.status, outcome.inserts);
-      ++failed_lines;
-      if (first_failure == vek::status_ok) first_failure = status_submit_failed;
-    }
+void run_buffer(const code_buffer &buffer, run_tally &tally) {
+  for (const std::string &line : lines_of(buffer.text)) {
+    ++tally.line_number;
+    vek::status_t shown = show_line(line);
+    if (vek::status_failed(shown) && tally.first_failure == vek::status_ok)
+      tally.first_failure = shown;
+
+    line_outcome outcome;
+    if (static_cast<int64_t>(line.size()) > buffer.line_limit)
+      outcome = {status_submit_line_too_long,
+                 {std::to_string(tally.line_number), std::to_string(buffer.line_limit)}};
+    else
+      outcome = run_submitted_line(line, tally.line_number, macro_table::session_table());
+    if (!vek::status_failed(outcome.status)) continue;
+    write_error(outcome.status, outcome.inserts);
+    ++tally.failed_lines;
+    if (tally.first_failure == vek::status_ok) tally.first_failure = status_submit_failed;
   }
-  current().last_code = failed_lines;
-  return first_failure;
+}
+
+/* Runs what is queued, then what the line handler queued meanwhile. */
+vek::status_t run_queued() {
+  run_tally tally;
+  while (!current().queued.empty()) {
+    std::list<std::unique_ptr<code_buffer>> taken = std::move(current().queued);
+    current().queued.clear();
+    for (const auto &buffer : taken) run_buffer(*buffer, tally);
+  }
+  current().last_code = tally.failed_lines;
+  return tally.first_failure;
 }
 
 template <typename Body>

@@ -5,6 +5,7 @@
  */
 #include "script/lib/vekz.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -179,16 +180,26 @@ int vekz_getuuid(lua_State *L) {
 
 /* ---- the task, the stack, messages --------------------------------------- */
 
+/* A number argument as the host's 32-bit integer: a number outside that
+ * range stands at its nearer end rather than wrapping around. */
+int32_t int32_of(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= INT32_MIN) return INT32_MIN;
+  if (value >= INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 int vekz_abort(lua_State *L) {
-  auto code = static_cast<int32_t>(luaL_optinteger(L, 1, 3));
-  auto detail = static_cast<int32_t>(luaL_optinteger(L, 2, 1));
+  int32_t code = int32_of(luaL_optnumber(L, 1, 3));
+  int32_t detail = int32_of(luaL_optnumber(L, 2, 1));
   host_abort(code, detail);
 }
 
 int vekz_traceback(lua_State *L) {
   constexpr int32_t capacity = 3000;
-  auto skip = static_cast<int32_t>(luaL_optinteger(L, 1, 0));
-  auto limit = static_cast<int32_t>(luaL_optinteger(L, 2, 50));
+  /* A negative skip skips nothing; one past the stack gives "". */
+  int32_t skip = std::max(int32_of(luaL_optnumber(L, 1, 0)), 0);
+  int32_t limit = int32_of(luaL_optnumber(L, 2, 50));
   char buffer[capacity];
   int32_t length = 0;
   kernel_native_traceback(limit, skip, buffer, capacity, &length, "\n", 1);
@@ -197,9 +208,9 @@ int vekz_traceback(lua_State *L) {
 }
 
 int vekz_getmessage(lua_State *L) {
-  auto catalogue = static_cast<int32_t>(
-      lua_isnoneornil(L, 1) ? formatted_log_catalogue : luaL_checkinteger(L, 1));
-  auto number = static_cast<int32_t>(luaL_checkinteger(L, 2));
+  int32_t catalogue =
+      lua_isnoneornil(L, 1) ? formatted_log_catalogue : int32_of(luaL_checknumber(L, 1));
+  int32_t number = int32_of(luaL_checknumber(L, 2));
   const char *text = nullptr;
   int32_t length = 0;
   status_t status = host_message_text(catalogue, number, &text, &length, state_environment(L));

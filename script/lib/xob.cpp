@@ -5,9 +5,9 @@
  * xob_items.cpp.
  *
  * A failing host call never raises: the script gets nil and the host's
- * text.  Faults in the script's own values raise errors.  The library never
- * ends an object it binds; a script that ends one through its userdata
- * (method 4) leaves that userdata cleared.
+ * text.  Faults in the script's own values raise errors.  Which objects a
+ * script may end, and when the objects it made end, is the business of
+ * xob_objects.cpp.
  */
 #include "script/lib/xob.h"
 
@@ -33,18 +33,6 @@ constexpr int64_t creation_argument_limit = 10;
 constexpr int32_t attribute_name_limit = 10;
 /* Longest attribute name gets gives as a key. */
 constexpr int32_t key_name_limit = 256;
-
-/* Adds text, lower-cased by the host, to a buffer. */
-void add_lower(luaL_Buffer *b, const char *text, int32_t length) {
-  char piece[key_name_limit];
-  for (int32_t done = 0; done < length;) {
-    int32_t n = std::min(length - done, key_name_limit);
-    std::memcpy(piece, text + done, static_cast<size_t>(n));
-    host_lowercase_in_place(piece, n);
-    luaL_addlstring(b, piece, static_cast<size_t>(n));
-    done += n;
-  }
-}
 
 /* Pushes the lower-case host name of id (empty when it has none). */
 void push_id_name(lua_State *L, uint32_t id) {
@@ -91,7 +79,7 @@ int xob_new_inst(lua_State *L) {
   if (dot == nullptr || length > UINT16_MAX)
     luaL_error(L, "in function 'new_inst': malformed family.class name: '%s'", name);
 
-  void *pool = xob_bridge_pool(L);
+  void *pool = xob_bridge_pool(L, *xob_checked_pointers(L));
   int64_t arguments = xob_count_items(L, 2, top);
   if (arguments > creation_argument_limit)
     luaL_error(L, "in function 'new_inst': excessive arguments (maximum 10, got %d)",
@@ -112,7 +100,7 @@ int xob_new_inst(lua_State *L) {
       kernel_call_method(manager, nullptr, method_create_object, array.count(), items);
   if (status_failed(status)) return xob_push_failure(L, status);
   lua_settop(L, 0);
-  xob_push_object(L, items[2].value.ptr);
+  xob_push_object(L, items[2].value.ptr, xob_ownership::made);
   return 1;
 }
 
@@ -144,28 +132,22 @@ int xob_gets(lua_State *L) {
   lua_createtable(L, 0, count);
   for (int32_t i = 0; i < count; ++i) {
     push_id_name(L, items[i].id);
-    xob_push_item(L, items[i]);
+    /* An attribute's object stays its owner's. */
+    xob_push_item(L, items[i], xob_ownership::lent);
     lua_rawset(L, -3);
   }
   return 1;
 }
 
 int xob_tostring(lua_State *L) {
-  void *object = xob_check_object(L, 1);
-  const class_information *info = object_class(object)->info;
-  luaL_Buffer b;
-  luaL_buffinit(L, &b);
-  add_lower(&b, info->family_name, info->family_name_length);
-  luaL_addchar(&b, '.');
-  add_lower(&b, info->class_name, info->class_name_length);
-  luaL_pushresult(&b);
+  xob_push_class_name(L, xob_check_object(L, 1));
   return 1;
 }
 
 int xob_eq(lua_State *L) {
-  auto a = static_cast<void **>(lua_touserdata(L, 1));
-  auto b = static_cast<void **>(lua_touserdata(L, 2));
-  lua_pushboolean(L, a != nullptr && b != nullptr && *a == *b);
+  void *a = xob_check_cell(L, 1)->object;
+  void *b = xob_check_cell(L, 2)->object;
+  lua_pushboolean(L, a != nullptr && a == b);
   return 1;
 }
 
@@ -178,7 +160,6 @@ const luaL_Reg library_functions[] = {
 };
 
 const luaL_Reg meta_functions[] = {
-    {"__index", xob_index},
     {"__eq", xob_eq},
     {"__tostring", xob_tostring},
     {"gets", xob_gets},
@@ -191,7 +172,9 @@ int luaopen_xob(lua_State *L) {
   xob_seat_reference_list(L);
   luaL_newmetatable(L, xob_meta_name);
   luaL_register(L, nullptr, meta_functions);
-  lua_pop(L, 1);
+  xob_open_objects(L);
+  xob_open_methods(L, lua_gettop(L) - 1, lua_gettop(L));
+  lua_pop(L, 2);
   luaL_register(L, "xob", library_functions);
   return 1;
 }

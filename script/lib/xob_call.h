@@ -9,12 +9,16 @@
 
 namespace vek {
 
-/* __index: a cached caller from the metatable, or a new one for a method
- * name the host knows. */
-int xob_index(lua_State *L);
+/* Makes the metatable at meta its own __index, and the lookup of names it
+ * does not hold yet (a new caller for a method name the host knows, kept
+ * in the metatable) the __index of its metatable.  checked is the index
+ * of the state's xob_checked userdata. */
+void xob_open_methods(lua_State *L, int meta, int checked);
 
-/* The caller of one method id (its upvalue): (object, arguments...) gives
- * true, or nil and the host's message. */
+/* The caller of one method id, its upvalues the id, the metatable, the
+ * state's xob_checked and the name of the script object's global:
+ * (object, arguments...) gives true, or nil and the host's message.
+ * Ending an object the script does not own raises. */
 int xob_method_caller(lua_State *L);
 
 /* Pushes nil and the host's message for status; returns 2. */

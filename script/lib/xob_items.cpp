@@ -155,6 +155,7 @@ void item_from_value(lua_State *L, int index, int argument, const parsed_key &ke
       break;
     }
     case LUA_TFUNCTION:
+      luaL_checkstack(L, 1, "no room to convert the arguments");
       lua_pushvalue(L, index);
       owned.reference = luaL_ref(L, LUA_REGISTRYINDEX);
       item.type = item_type_function_ref;
@@ -266,13 +267,13 @@ void xob_seat_reference_list(lua_State *L) {
 /* ---- script values to items ---- */
 
 int64_t xob_count_items(lua_State *L, int first, int top) {
-  luaL_checkstack(L, stack_room, "no room to count the arguments");
   int64_t count = 0;
   for (int arg = first; arg <= top; ++arg) {
     if (lua_type(L, arg) != LUA_TTABLE) {
       ++count;
       continue;
     }
+    luaL_checkstack(L, stack_room, "no room to count the arguments");
     lua_pushnil(L);
     while (lua_next(L, arg) != 0) {
       ++count;
@@ -283,7 +284,6 @@ int64_t xob_count_items(lua_State *L, int first, int top) {
 }
 
 void xob_items_from_values(lua_State *L, int first, int top, xob_item_array &array, int32_t at) {
-  luaL_checkstack(L, stack_room, "no room to convert the arguments");
   int32_t slot = at;
   static const parsed_key positional;
   for (int arg = first; arg <= top; ++arg) {
@@ -291,6 +291,7 @@ void xob_items_from_values(lua_State *L, int first, int top, xob_item_array &arr
       item_from_value(L, arg, arg, positional, array, slot++);
       continue;
     }
+    luaL_checkstack(L, stack_room, "no room to convert the arguments");
     lua_pushnil(L);
     while (lua_next(L, arg) != 0) {
       item_from_pair(L, arg, array, slot++);
@@ -301,7 +302,7 @@ void xob_items_from_values(lua_State *L, int first, int top, xob_item_array &arr
 
 /* ---- items to script values ---- */
 
-void xob_push_item(lua_State *L, const host_arg_item &item) {
+void xob_push_item(lua_State *L, const host_arg_item &item, xob_ownership ownership) {
   luaL_checkstack(L, 3, "no room for a result");
   switch (item_type_canonical(item.type)) {
     case 0:
@@ -320,7 +321,7 @@ void xob_push_item(lua_State *L, const host_arg_item &item) {
       if (item.value.ptr == nullptr)
         lua_pushnil(L);
       else
-        xob_push_object(L, item.value.ptr);
+        xob_push_object(L, item.value.ptr, ownership);
       break;
     case item_type_boolean:
       lua_pushboolean(L, (item.value.counted.boolean & 0xFFu) != 0);
@@ -343,13 +344,13 @@ void xob_push_item(lua_State *L, const host_arg_item &item) {
 }
 
 void xob_copy_back(lua_State *L, int first, int top, xob_item_array &array, int32_t at) {
-  luaL_checkstack(L, stack_room, "no room to copy results back");
   int32_t slot = at;
   for (int arg = first; arg <= top; ++arg) {
     if (lua_type(L, arg) != LUA_TTABLE) {
       ++slot;
       continue;
     }
+    luaL_checkstack(L, stack_room, "no room to copy results back");
     lua_pushnil(L);
     while (lua_next(L, arg) != 0) {
       if (slot >= array.count()) {
@@ -358,7 +359,8 @@ void xob_copy_back(lua_State *L, int first, int top, xob_item_array &array, int3
       }
       if (array.owned(slot).mode != xob_key_mode::in) {
         lua_pushvalue(L, -2);
-        xob_push_item(L, array.items()[slot]);
+        /* An object a method gives back (an iterator, say) is handed over. */
+        xob_push_item(L, array.items()[slot], xob_ownership::handed);
         lua_rawset(L, arg);
       }
       ++slot;

@@ -15,6 +15,7 @@
 
 #include "host/item.h"
 #include "lua.h"
+#include "script/lib/xob_objects.h"
 
 namespace vek {
 
@@ -87,8 +88,9 @@ void xob_items_from_values(lua_State *L, int first, int top, xob_item_array &arr
  * values (items from at on, in the order they were made). */
 void xob_copy_back(lua_State *L, int first, int top, xob_item_array &array, int32_t at);
 
-/* Pushes the script value of an item (results and copied-back values). */
-void xob_push_item(lua_State *L, const host_arg_item &item);
+/* Pushes the script value of an item (results and copied-back values); an
+ * object is bound as ownership says. */
+void xob_push_item(lua_State *L, const host_arg_item &item, xob_ownership ownership);
 
 }  // namespace vek
 

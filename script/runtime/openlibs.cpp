@@ -52,7 +52,7 @@ constexpr library libraries[] = {
     {"", luaopen_base, replace_print},
     {LUA_LOADLIBNAME, luaopen_package, replace_loaders},
     {LUA_TABLIBNAME, luaopen_table, nullptr},
-    {LUA_STRLIBNAME, luaopen_string, nullptr},
+    {LUA_STRLIBNAME, luaopen_string, guard_string_patterns},
     {LUA_MATHLIBNAME, luaopen_math, replace_random},
     {LUA_DBLIBNAME, luaopen_debug, replace_debug},
     {"vekz", luaopen_vekz, nullptr},

@@ -18,6 +18,10 @@ int debug_debug(lua_State *L);
 int math_random(lua_State *L);
 int math_randomseed(lua_State *L);
 
+/* Wraps the string table's pattern functions so that a pattern too deep
+ * for the matcher raises "pattern too complex" (pattern_guard.cpp). */
+void guard_string_patterns(lua_State *L);
+
 /* Replaces package.loaders[2..4] with loaders that never look at a file;
  * the package table is on top of the stack (package_loaders.cpp). */
 void replace_package_loaders(lua_State *L);

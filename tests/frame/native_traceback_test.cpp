@@ -118,6 +118,34 @@ TEST_F(NativeTraceback, TextsAreJoinedAndCutToTheCapacity) {
   }
 }
 
+TEST_F(NativeTraceback, SkipCountsStayInRange) {
+  /* The frame adds its two frames to the skip without overflowing, and
+   * a negative skip skips none of the caller's frames. */
+  system_table()[system_walk_native_stack] = reinterpret_cast<void *>(&three_frames);
+  const struct {
+    int32_t skip;
+    int32_t walked;
+  } cases[] = {
+      {0, 2}, {-1, 2}, {INT32_MIN, 2}, {5, 7},
+      {INT32_MAX - 2, INT32_MAX}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.skip);
+    char buffer[16];
+    int32_t length = -1;
+    kernel_native_traceback(50, c.skip, buffer, sizeof buffer, &length, "\n", 1);
+    EXPECT_EQ(walked_skip, c.walked);
+  }
+}
+
+TEST_F(NativeTraceback, ASkipPastTheStackGivesAnEmptyTraceback) {
+  for (int32_t skip : {1000, INT32_MAX - 2, INT32_MAX}) {
+    SCOPED_TRACE(skip);
+    EXPECT_EQ(vektest_frames::traceback_middle(50, skip), "");
+  }
+  EXPECT_NE(vektest_frames::traceback_middle(50, -7), "");
+}
+
 TEST_F(NativeTraceback, NoHostHandleGivesAnEmptyTraceback) {
   void *saved = vek_host_handle;
   vek_host_handle = nullptr;

@@ -38,9 +38,20 @@ struct dispatch_record {
   void *event_output = nullptr;
   int32_t style_item_count = -1;
   host_arg_item *variables = nullptr;
+  bool options_present = false;
+};
+
+/* What a method other than the dispatch was handed: a collection's entries
+ * as key=value texts, read through its iterator as the tagset reads them,
+ * or an integer. */
+struct handed_record {
+  uint32_t method = 0;
+  std::string entries;
+  int32_t kind = 0;
 };
 
 struct tagset_record {
+  std::vector<handed_record> handed;
   void *constructed_with = nullptr;
   void *server = nullptr;
   std::string run_name;
@@ -90,7 +101,8 @@ vek::status_t tagset_do_event(void *, vek::method_binding *, int64_t, int64_t co
   d.event_name_id = vars[hk::event_var_event_name].id;
   if (vars[var("state")].id) d.state = text(vars[var("state")]);
   if (vars[var("row")].id) d.row = vars[var("row")].value.i;
-  if (opts[option("background")].id) d.background = text(opts[option("background")]);
+  d.options_present = opts != nullptr;
+  if (opts && opts[option("background")].id) d.background = text(opts[option("background")]);
   vek::for_each_item(items + 2, static_cast<int32_t>(count - 2), [&](host_arg_item &item) {
     if (item.id == hk::attr_event_output) d.event_output = item.value.ptr;
     if (item.id == hk::attr_style_items) d.style_item_count = item.value.counted.length;
@@ -105,6 +117,35 @@ vek::status_t tagset_do_event(void *, vek::method_binding *, int64_t, int64_t co
   bool fail = d.event_name == "boom";
   record.dispatches.push_back(std::move(d));
   return fail ? vek::status_code(0x801223A4u) : vek::status_ok;
+}
+
+std::string entries_of(void *collection) {
+  host_arg_item made = vek::item_object(0, nullptr);
+  if (vek::status_failed(vek::kernel_call_method(collection, nullptr, vek::method_iterate, 1, &made)))
+    return "<no iterator>";
+  std::string entries;
+  for (;;) {
+    host_arg_item asked[3] = {vek::item_query(vek::attr_iter_at_end),
+                              vek::item_query(vek::attr_iter_key),
+                              vek::item_of(vek::attr_iter_value, vek::item_type_text)};
+    vek::object_call_fixed(made.value.ptr, vek::method_get_attributes, 1, asked);
+    if (asked[0].value.i != 0) break;
+    vek::object_call_fixed(made.value.ptr, vek::method_get_attributes, 2, asked + 1);
+    entries += text(asked[1]) + "=" + text(asked[2]) + ";";
+    vek::kernel_call_method(made.value.ptr, nullptr, vek::method_advance, 0, nullptr);
+  }
+  vek::object_term(made.value.ptr);
+  return entries;
+}
+
+vek::status_t tagset_handed(void *, vek::method_binding *, int64_t id, int64_t count,
+                            host_arg_item *items) {
+  handed_record h;
+  h.method = static_cast<uint32_t>(id);
+  if (count > 0 && items[0].type == vek::item_type_object) h.entries = entries_of(items[0].value.ptr);
+  if (count > 0 && items[0].type == vek::item_type_int) h.kind = items[0].value.i;
+  record.handed.push_back(std::move(h));
+  return vek::status_ok;
 }
 
 vek::status_t tagset_term(void *object, vek::method_binding *binding, int64_t, int64_t count,
@@ -123,6 +164,9 @@ class Driver : public outtest::OutputTest {
     s.objects().install(c, hk::method_attach_stream, tagset_attach, vek::install_kind_method);
     s.objects().install(c, hk::method_do_event, tagset_do_event, vek::install_kind_method);
     s.objects().install(c, vek::method_term, tagset_term, vek::install_kind_method);
+    for (uint32_t id : {vek::method_merge_options, vek::method_set_byvars, vek::method_push_stream,
+                        vek::method_detach_stream})
+      s.objects().install(c, id, tagset_handed, vek::install_kind_method);
   }
   hk::output_event event(const char *name, std::vector<hk::event_setting> vars = {},
                          std::vector<hk::event_setting> options = {}, const char *style = "") {
@@ -173,6 +217,8 @@ TEST_F(Driver, EachEventIsSentWithItsListsAndItsStylePushed) {
   const dispatch_record &second = record.dispatches[1];
   EXPECT_EQ(second.depth, 0);
   EXPECT_EQ(second.background, "");
+  EXPECT_FALSE(second.options_present) << "an event without options goes without the list";
+  EXPECT_EQ(second.option_count, 0);
   EXPECT_EQ(second.style_item_count, 0) << "nothing of the earlier event carries over";
   EXPECT_EQ(hk::event_output_of(driver.event_output())->depth(), 0);
 }
@@ -218,6 +264,37 @@ TEST_F(Driver, FinishEndsTheTagsetThenTheOutputLayer) {
   EXPECT_EQ(s.default_pool().live_bytes, live_before) << "every object of the run is freed";
   driver.finish();
   EXPECT_EQ(driver.dispatch(event("late")), vek::status_bad_request);
+}
+
+/* Options and BY variables go as an AssociativeArray in the order written,
+ * ended once handed over; a stream kind is attached before its first push. */
+TEST_F(Driver, OtherLinesReachTheTagsetAsTheOutputLayerHandsThem) {
+  ASSERT_EQ(driver.start("csv"), vek::status_ok);
+  size_t states = s.states().size();
+  hk::output_event by;
+  by.kind = hk::line_kind::by_variables;
+  by.values = {{"region", std::string("North")}, {"year", 2024}, {"share", 0.25}};
+  ASSERT_EQ(driver.dispatch(by), vek::status_ok);
+  EXPECT_EQ(s.states().size(), states) << "the collection is ended once handed over";
+  hk::output_event push;
+  push.kind = hk::line_kind::push_stream;
+  push.stream_kind = 2;
+  ASSERT_EQ(driver.dispatch(push), vek::status_ok);
+  ASSERT_EQ(driver.dispatch(push), vek::status_ok);
+  hk::output_event detach = push;
+  detach.kind = hk::line_kind::detach_stream;
+  ASSERT_EQ(driver.dispatch(detach), vek::status_ok);
+
+  ASSERT_EQ(record.handed.size(), 4u);
+  EXPECT_EQ(record.handed[0].method, vek::method_set_byvars);
+  EXPECT_EQ(record.handed[0].entries, "region=North;year=2024;share=0.25;");
+  EXPECT_EQ(record.handed[1].method, vek::method_push_stream);
+  EXPECT_EQ(record.handed[1].kind, 2);
+  EXPECT_EQ(record.handed[3].method, vek::method_detach_stream);
+  ASSERT_EQ(record.attached.size(), 2u) << "the body at the start, contents before its first push";
+  EXPECT_EQ(record.attached[1].first, 2);
+  EXPECT_EQ(hk::stream_of(record.attached[1].second)->kind(), 2);
+  EXPECT_EQ(driver.dispatched(), 4);
 }
 
 TEST(DriverWithoutTagsets, StartFailsWhenNoClassAnswers) {

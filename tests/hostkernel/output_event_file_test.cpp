@@ -1,8 +1,16 @@
 /*
  * Event files: the strict JSON reader under them, the lines that make an
- * event and the ones that do not, with the number of the bad line.
+ * event or hand the tagset something else and the ones that do not, with
+ * the number of the bad line; a regular file checked and read again, a
+ * pipe read as it comes.
  */
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "hostkernel/event_file.h"
 #include "hostkernel/event_names.h"
@@ -114,7 +122,7 @@ TEST(EventLines, AnEventCarriesItsNameVariablesOptionsAndStyle) {
 
 TEST(EventLines, RefusesWhatIsNoEventAndSaysWhy) {
   const std::pair<const char *, const char *> bad[] = {
-      {R"([1, 2])", "an event is an object, not an array"},
+      {R"([1, 2])", "a line is an object, not an array"},
       {R"({"vars": {}})", "the event has no \"event\" name"},
       {R"({"event": 3})", "\"event\" must be a string"},
       {R"({"event": ""})", "\"event\" must be a string that is not empty"},
@@ -145,7 +153,9 @@ TEST(EventLines, TextsLongerThanAnItemHoldsAreRefused) {
   hk::output_event e;
   std::string error;
   EXPECT_FALSE(hk::parse_event_line(line, &e, &error));
-  EXPECT_NE(error.find("longer than 65535 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("the variable 'value' is too long: it has 65536 bytes, and at most 65535 fit"),
+            std::string::npos)
+      << error;
 }
 
 bool same_settings(const std::vector<hk::event_setting> &a,
@@ -157,8 +167,8 @@ bool same_settings(const std::vector<hk::event_setting> &a,
 }
 
 bool same_event(const hk::output_event &a, const hk::output_event &b) {
-  return a.name == b.name && a.style == b.style && same_settings(a.vars, b.vars) &&
-         same_settings(a.options, b.options);
+  return a.kind == b.kind && a.name == b.name && a.style == b.style &&
+         same_settings(a.vars, b.vars) && same_settings(a.options, b.options);
 }
 
 /* The lines of the common form are read without the full reader, and every
@@ -214,14 +224,21 @@ TEST(EventLines, TheShortWayReadsWhatTheFullReaderReads) {
       {R"({})", false},
       {R"([1])", false},
       {R"("event")", false},
+      {R"({"by": {"region": "North"}})", false},
+      {R"({"push_stream": "body"})", false},
   };
-  hk::output_event reused;
+  hk::output_event reused, scratch;
   for (const auto &[line, short_way] : lines) {
     hk::output_event probe, full;
-    std::string full_error, error = "unchanged";
+    std::string full_error, error = "unchanged", check_error;
     EXPECT_EQ(hk::parse_simple_event_line(line, &probe), short_way) << line;
+    EXPECT_EQ(hk::check_simple_event_line(line), short_way) << line;
     bool full_ok = hk::parse_event_line_fully(line, &full, &full_error);
     EXPECT_EQ(hk::parse_event_line(line, &reused, &error), full_ok) << line;
+    EXPECT_EQ(hk::check_event_line(line, &scratch, &check_error), full_ok) << line;
+    if (!full_ok) {
+      EXPECT_EQ(check_error, full_error) << line;
+    }
     if (full_ok) {
       EXPECT_TRUE(same_event(reused, full)) << line;
       if (short_way) {
@@ -230,6 +247,85 @@ TEST(EventLines, TheShortWayReadsWhatTheFullReaderReads) {
     } else {
       EXPECT_EQ(error, full_error) << line;
     }
+  }
+}
+
+/* The lines that hand the tagset something other than an event. */
+TEST(EventLines, OtherKindsCarryTheirNamesAndValuesInTheOrderWritten) {
+  hk::output_event e;
+  std::string error;
+  ASSERT_TRUE(hk::parse_event_line(R"({"by": {"region": "North", "year": 2024, "share": 0.25}})",
+                                   &e, &error))
+      << error;
+  EXPECT_EQ(e.kind, hk::line_kind::by_variables);
+  ASSERT_EQ(e.values.size(), 3u);
+  EXPECT_EQ(e.values[0].name, "region");
+  EXPECT_EQ(std::get<std::string>(e.values[0].value), "North");
+  EXPECT_EQ(e.values[1].name, "year");
+  EXPECT_EQ(std::get<int32_t>(e.values[1].value), 2024);
+  EXPECT_EQ(std::get<double>(e.values[2].value), 0.25);
+
+  ASSERT_TRUE(hk::parse_event_line(R"({"merge_options": {"Doc": "help", "width": 80}})", &e,
+                                   &error));
+  EXPECT_EQ(e.kind, hk::line_kind::merge_options);
+  ASSERT_EQ(e.values.size(), 2u);
+  EXPECT_EQ(e.values[0].name, "Doc") << "names are kept as written";
+  EXPECT_EQ(std::get<int32_t>(e.values[1].value), 80);
+
+  const std::pair<const char *, int32_t> streams[] = {
+      {R"({"push_stream": "contents"})", 2}, {R"({"push_stream": "Fundamental "})", 9},
+      {R"({"detach_stream": 7})", 7}};
+  for (const auto &[line, kind] : streams) {
+    ASSERT_TRUE(hk::parse_event_line(line, &e, &error)) << line << ": " << error;
+    EXPECT_EQ(e.stream_kind, kind) << line;
+  }
+  EXPECT_EQ(e.kind, hk::line_kind::detach_stream);
+
+  ASSERT_TRUE(hk::parse_event_line(R"({"ask": ["label", "style"], "event_object": "total"})",
+                                   &e, &error));
+  EXPECT_EQ(e.kind, hk::line_kind::event_object);
+  EXPECT_EQ(e.name, "total");
+  EXPECT_EQ(e.ask, (std::vector<std::string>{"label", "style"}));
+  ASSERT_TRUE(hk::parse_event_line(R"({"event_object": "total"})", &e, &error));
+  EXPECT_TRUE(e.ask.empty());
+  ASSERT_TRUE(hk::parse_event_line(R"({"ask": ["title"]})", &e, &error));
+  EXPECT_EQ(e.kind, hk::line_kind::ask);
+  EXPECT_EQ(e.ask, std::vector<std::string>{"title"});
+  /* A reused event holds only what the line gave. */
+  ASSERT_TRUE(hk::parse_event_line(R"({"event": "row"})", &e, &error));
+  EXPECT_EQ(e.kind, hk::line_kind::event);
+  EXPECT_TRUE(e.ask.empty());
+  EXPECT_TRUE(e.values.empty());
+}
+
+TEST(EventLines, OtherKindsRefuseWhatTheyCannotHandOverAndSayWhy) {
+  const std::string long_text(65536, 'a');
+  const std::pair<std::string, const char *> bad[] = {
+      {R"({"by": {"region": true}})", "'region' in \"by\" is a boolean; give a string or a number"},
+      {R"({"by": {"region": null}})", "'region' in \"by\" is null"},
+      {R"({"by": ["North"]})", "\"by\" must be an object"},
+      {R"({"by": {"year": 2147483648}})", "integer outside the 32-bit range"},
+      {R"({"by": {"": 1}})", "a name in \"by\" must be 1 to 65535 bytes long"},
+      {R"({"by": {"region": ")" + long_text + R"("}})", "is too long: it has 65536 bytes, and at most 65535 fit"},
+      {R"({"merge_options": {"doc": [1]}})", "is an array; give a string or a number"},
+      {R"({"merge_options": {"wide": true}})", "is a boolean; give a string or a number"},
+      {R"({"merge_options": {"doc": ")" + long_text + R"("}})", "is too long: it has 65536 bytes, and at most 65535 fit"},
+      {R"({"by": {}, "event": "x"})", "not both \"by\" and \"event\""},
+      {R"({"by": {}, "style": "x"})", "unknown key 'style' (a \"by\" line holds nothing else)"},
+      {R"({"push_stream": "side"})", "\"push_stream\" names no stream kind"},
+      {R"({"detach_stream": 10})", "\"detach_stream\" names no stream kind"},
+      {R"({"event_object": ""})", "\"event_object\" must be a string that is not empty"},
+      {R"({"event_object": "t", "ask": []})", "\"ask\" must be an array of attribute names"},
+      {R"({"ask": ["title", 3]})", "an attribute name in \"ask\" must be a string of 1 to 32"},
+      {R"({"ask": [")" + std::string(33, 'n') + R"("]})", "must be a string of 1 to 32 bytes"},
+      {R"({"ask": ["title"], "by": {}})", "unknown key 'ask'"},
+      {R"({})", "the line has none of \"event\", \"merge_options\", \"by\""},
+  };
+  for (const auto &[line, fragment] : bad) {
+    hk::output_event e;
+    std::string error;
+    EXPECT_FALSE(hk::parse_event_line(line, &e, &error)) << line.substr(0, 80);
+    EXPECT_NE(error.find(fragment), std::string::npos) << line.substr(0, 80) << " -> " << error;
   }
 }
 
@@ -283,6 +379,58 @@ TEST_F(EventFile, AFileThatCannotBeOpenedSaysSo) {
   hk::event_file_reader of_folder;
   EXPECT_FALSE(of_folder.open(folder.path(), &error));
   EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
+TEST_F(EventFile, ARegularFileIsCheckedThenReadAgainFromItsStart) {
+  hk::event_file_reader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(write("{\"event\": \"a\"}\n{\"by\": {\"year\": 2024}}\n"
+                                "{\"event\": \"c\", \"vars\": {\"colour\": 1}}\n"),
+                          &error));
+  EXPECT_TRUE(reader.regular());
+  EXPECT_EQ(reader.check_next(&error), hk::event_file_reader::event_read);
+  EXPECT_EQ(reader.check_next(&error), hk::event_file_reader::event_read);
+  ASSERT_EQ(reader.check_next(&error), hk::event_file_reader::bad_line);
+  EXPECT_EQ(reader.line(), 3);
+  EXPECT_NE(error.find("unknown event variable 'colour'"), std::string::npos) << error;
+  ASSERT_TRUE(reader.rewind(&error)) << error;
+  hk::output_event e;
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(reader.line(), 1);
+  EXPECT_EQ(e.name, "a");
+  ASSERT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(e.kind, hk::line_kind::by_variables);
+}
+
+/* A pipe's lines are read as they are written: the first one comes back
+ * while the writer still holds the pipe open. */
+TEST_F(EventFile, APipeIsReadAsItComesAndCannotBeReadAgain) {
+  std::string path = folder / "events.fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::promise<void> first_read;
+  std::future<void> first_seen = first_read.get_future();
+  bool writer_waited = false;
+  std::thread writer([&] {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\"event\": \"first\"}\n" << std::flush;
+    writer_waited = first_seen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    out << "{\"event\": \"second\"}\n";
+  });
+  hk::event_file_reader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(path, &error)) << error;
+  EXPECT_FALSE(reader.regular());
+  hk::output_event e;
+  EXPECT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(e.name, "first");
+  first_read.set_value();
+  EXPECT_EQ(reader.next(&e, &error), hk::event_file_reader::event_read);
+  EXPECT_EQ(e.name, "second");
+  EXPECT_EQ(reader.next(&e, &error), hk::event_file_reader::end_of_file);
+  writer.join();
+  EXPECT_TRUE(writer_waited) << "the first line was read only once the pipe was closed";
+  EXPECT_FALSE(reader.rewind(&error));
+  EXPECT_NE(error.find("cannot be read again"), std::string::npos) << error;
 }
 
 }  // namespace

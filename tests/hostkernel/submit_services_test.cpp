@@ -185,6 +185,27 @@ TEST_F(SubmitServices, ANestedRunFromAHandlerRunsOnlyItsOwnLines) {
   host_free_callback(mine.callback);
 }
 
+TEST_F(SubmitServices, CodeAHandlerQueuesRunsAfterTheLinesOfTheRunThatShowedIt) {
+  vek::submit_line_handler host_way{}, mine = make_handler(nullptr);
+  ASSERT_EQ(host_submit_set(&mine, vek::submit_field_line_handler), vek::status_ok);
+  std::vector<std::string> seen;
+  on_line = [&](void *, const std::string &line) {
+    seen.push_back(line);
+    if (line == "%let first = 1;") {
+      EXPECT_EQ(queue("%let queued = 1;\nbad;"), vek::status_ok);
+    }
+    return vek::status_ok;
+  };
+  ASSERT_EQ(queue("%let first = 1;\n%let second = 1;"), vek::status_ok);
+  EXPECT_EQ(host_submit_run(0), hk::status_submit_failed) << "its failing line fails the run";
+  EXPECT_EQ(host_submit_end(), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"%let first = 1;", "%let second = 1;",
+                                            "%let queued = 1;", "bad;"}));
+  EXPECT_EQ(macro("queued"), "1");
+  host_submit_set(&host_way, vek::submit_field_line_handler);
+  host_free_callback(mine.callback);
+}
+
 TEST_F(SubmitServices, QueuedCodeWaitsForARunAndEndDropsIt) {
   ASSERT_EQ(queue("%let a = 1;"), vek::status_ok);
   ASSERT_EQ(queue("%let b = 1;"), vek::status_ok);

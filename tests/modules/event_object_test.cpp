@@ -195,6 +195,26 @@ TEST_F(event_object_test, EventsEndOnceWithTheTagsetThatHoldsThem) {
   EXPECT_EQ(pool().live_bytes, at_start_);
 }
 
+TEST_F(event_object_test, AnEventEndedOnItsOwnLeavesTheTagsetThatHeldIt) {
+  ASSERT_EQ(start("events", answering_script), vek::status_ok);
+  std::vector<void *> events;
+  for (const char *name : {"First", "Middle", "Last"}) {
+    events.push_back(make_event(name, tagset_));
+    ASSERT_NE(events.back(), nullptr);
+  }
+  /* Ended by whoever made them, the middle one first, then the last. */
+  vek::object_term(events[1]);
+  EXPECT_EQ(held_events(), 2);
+  vek::object_term(events[2]);
+  EXPECT_EQ(held_events(), 1);
+  /* The one still held answers as before, and the tagset ends only it. */
+  status_t status = vek::status_ok;
+  EXPECT_EQ(text_of(ask(events[0], vek::attr_width, vek::item_type_text, &status)), "12");
+  EXPECT_EQ(status, vek::status_ok);
+  end_tagset();
+  EXPECT_EQ(pool().live_bytes, at_start_);
+}
+
 TEST_F(event_object_test, AnEventWhoseConstructionFailsIsNotLeftWithTheTagset) {
   ASSERT_EQ(start("events", answering_script), vek::status_ok);
   /* An owner that keeps no event objects refuses the new one. */

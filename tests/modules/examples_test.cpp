@@ -1,5 +1,5 @@
 /*
- * The examples of the script libraries run through vekhost as the README
+ * The examples of running scripts run through vekhost as the README
  * shows them: each prints exactly its golden text, and the README quotes
  * that text under the example's command.
  */
@@ -13,7 +13,12 @@
 
 namespace {
 
-const char *const examples[] = {"vekz", "base64", "macros", "formats", "logging"};
+/* Each example's path under examples/ without ".lua"; its golden text is
+ * named after its last part. */
+const char *const examples[] = {"libraries/vekz",    "libraries/base64",  "libraries/macros",
+                                "libraries/formats", "libraries/logging", "guards"};
+
+std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
 std::string source_file(const std::string &path) {
   std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/" + path, std::ios::binary);
@@ -39,10 +44,10 @@ std::string quoted(const std::string &text) {
 TEST(Examples, EachPrintsItsGoldenText) {
   for (const char *name : examples) {
     SCOPED_TRACE(name);
-    const std::string expected = golden(name);
+    const std::string expected = golden(base_name(name));
     ASSERT_FALSE(expected.empty());
     vektest::run_result r = vektest::run_vekhost(
-        {"run", std::string(VEK_TEST_SOURCE_DIR) + "/examples/libraries/" + name + ".lua"});
+        {"run", std::string(VEK_TEST_SOURCE_DIR) + "/examples/" + name + ".lua"});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, expected);
@@ -55,10 +60,10 @@ TEST(Examples, TheReadmeQuotesEachCommandWithItsOutput) {
   for (const char *name : examples) {
     SCOPED_TRACE(name);
     const std::string command =
-        "    build/bin/vekhost run examples/libraries/" + std::string(name) + ".lua\n";
+        "    build/bin/vekhost run examples/" + std::string(name) + ".lua\n";
     size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);
-    const std::string output = "\nprints:\n\n" + quoted(golden(name));
+    const std::string output = "\nprints:\n\n" + quoted(golden(base_name(name)));
     EXPECT_EQ(readme.compare(at + command.size(), output.size(), output), 0)
         << "the README's text after " << command << "is not\n" << output;
   }

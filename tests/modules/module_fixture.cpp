@@ -63,4 +63,21 @@ run_result run_vekhost(const std::vector<std::string> &args) {
   return r;
 }
 
+temp_folder::temp_folder(const std::string &prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder " << pattern;
+  path_ = pattern;
+}
+
+temp_folder::~temp_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path temp_folder::write(const std::string &name, const std::string &text) const {
+  std::filesystem::path file = path_ / name;
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
 }  // namespace vektest

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ struct run_result {
 
 /* Runs the built vekhost with args (no shell), capturing both streams. */
 run_result run_vekhost(const std::vector<std::string> &args);
+
+/* A new folder under /tmp, removed with all it holds when this ends. */
+class temp_folder {
+ public:
+  explicit temp_folder(const std::string &prefix);
+  ~temp_folder();
+  temp_folder(const temp_folder &) = delete;
+  temp_folder &operator=(const temp_folder &) = delete;
+
+  const std::filesystem::path &path() const { return path_; }
+  /* Writes text to the file name in the folder; returns its path. */
+  std::filesystem::path write(const std::string &name, const std::string &text) const;
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace vektest
 

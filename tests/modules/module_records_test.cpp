@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ TEST(Modules, LoadWithTheirRecords) {
     EXPECT_STREQ(m->version_record().qel, "qel");
     /* mcn_main gives the same block every time. */
     EXPECT_EQ(m->main(session.host_vector(), &m->handle), m->image);
+  }
+}
+
+TEST(Modules, TheBuildDateIsTheDayOfTheBuildTimeTheyAllShare) {
+  hk::session session(vektest::module_session_options());
+  uint64_t first_time = 0;
+  for (const module_case &c : modules) {
+    SCOPED_TRACE(c.name);
+    hk::loaded_module *m = session.load_module(c.name, nullptr);
+    ASSERT_NE(m, nullptr);
+    uint64_t build_time = m->version_record().build_time;
+    if (first_time == 0) first_time = build_time;
+    EXPECT_EQ(build_time, first_time);
+    auto seconds = static_cast<time_t>(build_time);
+    std::tm day{};
+    ASSERT_NE(gmtime_r(&seconds, &day), nullptr);
+    char expected[16];
+    std::strftime(expected, sizeof expected, "%b %e %Y", &day);
+    EXPECT_STREQ(m->image->build_date, expected);
   }
 }
 

@@ -2,6 +2,11 @@
  * vekhost tagset as a command: its usage errors, the event file's bad
  * lines, and how a tagset's failures show in the exit status and the log.
  */
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
 #include "tests/modules/tagset_fixture.h"
 
 namespace {
@@ -53,6 +58,10 @@ TEST_F(TagsetCommand, ABadEventLineStopsTheRunBeforeAnythingIsWritten) {
        "e.jsonl:2: unknown option 'state'"},
       {"{\"event\": \"doc\",}\n", "e.jsonl:1: an object key must be a string"},
       {"{\"event\": \"doc\", \"vars\": {\"value\": [1]}}\n", "e.jsonl:1: the variable 'value' is an array"},
+      {"{\"event\": \"doc\", \"options\": {\"background\": \"" + std::string(70000, 'f') + "\"}}\n",
+       "e.jsonl:1: the option 'background' is too long: it has 70000 bytes, and at most 65535 fit"},
+      {"{\"event\": \"doc\"}\n{\"by\": {\"region\": true}}\n",
+       "e.jsonl:2: 'region' in \"by\" is a boolean; give a string or a number"},
   };
   for (const auto &[text, message] : cases) {
     std::string events = write("e.jsonl", text);
@@ -74,6 +83,37 @@ TEST_F(TagsetCommand, EveryEventIsDispatchedWhenOneFailsAndTheExitSaysSo) {
   EXPECT_EQ(read(out + "/body.out"), "doc start\ndoc end\n");
   EXPECT_NE(r.out.find("the boom event"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("1 of 3 events failed"), std::string::npos) << r.err;
+}
+
+/* A pipe cannot be checked first: its events are dispatched as they come,
+ * up to its first bad line, which ends the run with exit 2. */
+TEST_F(TagsetCommand, APipeIsDispatchedAsItIsReadAndStopsAtItsFirstBadLine) {
+  std::string script = write("echo.lua", echo_tagset);
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"event\": \"doc\", \"vars\": {\"state\": \"start\"}}\n\n"
+       "{\"event\": \"row\"}\n{\"event\": \"doc\", \"vars\": {\"state\": \"end\"}}",
+       ""},
+      {"{\"event\": \"doc\"}\n{\"event\": \"row\", \"vars\": {\"colour\": 1}}\n"
+       "{\"event\": \"after\"}\n",
+       "events.fifo:2: unknown event variable 'colour'"},
+  };
+  for (const auto &[text, message] : cases) {
+    std::string fifo = root + "/events.fifo";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove_all(out);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo, &text] { std::ofstream(fifo, std::ios::binary) << text; });
+    vektest::run_result r = run_tagset(script, fifo);
+    writer.join();
+    if (message.empty()) {
+      EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+      EXPECT_EQ(read(out + "/body.out"), "doc start\nrow nil\ndoc end\n");
+    } else {
+      EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+      EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+      EXPECT_EQ(read(out + "/body.out"), "doc nil\n") << "the lines before it are dispatched";
+    }
+  }
 }
 
 TEST_F(TagsetCommand, AScriptCannotWriteOutsideTheOutputFolder) {
@@ -111,6 +151,9 @@ TEST_F(TagsetCommand, HelpDescribesTheEventFile) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find("usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR]"), std::string::npos);
   EXPECT_NE(r.out.find("DIR/body.out"), std::string::npos);
+  for (const char *key : {"merge_options", "\"by\"", "push_stream", "detach_stream",
+                          "event_object", "\"ask\"", "/dev/stdin"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 /*
  * The shipped tagsets over the shipped events, run through vekhost as a
- * user runs them: their output folders hold exactly the golden files.
+ * user runs them: their output folders hold exactly the golden files, and
+ * the log what the golden log holds.
  */
+#include <sstream>
+
 #include "tests/modules/tagset_fixture.h"
 
 namespace {
@@ -10,10 +13,14 @@ using vektest::tagset_run;
 
 class TagsetGolden : public tagset_run {
  protected:
-  void expect_golden(const std::string &tagset, const std::string &golden_folder) {
-    vektest::run_result r = run_tagset(example("tagsets/" + tagset), example("events/table.jsonl"));
+  void expect_golden(const std::string &tagset, const std::string &golden_folder,
+                     const std::string &events = "table.jsonl") {
+    vektest::run_result r = run_tagset(example("tagsets/" + tagset), example("events/" + events));
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    if (std::filesystem::exists(golden(golden_folder + ".log"))) {
+      EXPECT_EQ(r.out, read(golden(golden_folder + ".log")));
+    }
     auto expected = files_of(golden(golden_folder));
     ASSERT_FALSE(expected.empty());
     auto written = files_of(out);
@@ -33,6 +40,33 @@ TEST_F(TagsetGolden, CsvWritesTheTableToAFileNamedAfterIt) {
 
 TEST_F(TagsetGolden, HtmlWritesOnePageToTheBodyStream) {
   expect_golden("html.lua", "tagset_html");
+}
+
+/* Options to merge, BY variables, a pushed and detached stream, event
+ * objects and attribute queries from the event file; triggers, a function
+ * under a style, the current style, a file of its own, a closed file and
+ * the body sent back from the script. */
+TEST_F(TagsetGolden, ReportUsesEveryMethodOfTheTagsetAndTheOutputLayer) {
+  expect_golden("report.lua", "tagset_report", "report.jsonl");
+}
+
+/* Text as a Markdown code block: each line indented by four blanks. */
+std::string quoted(const std::string &text) {
+  std::string block;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) block += (line.empty() ? "" : "    " + line) + "\n";
+  return block;
+}
+
+TEST_F(TagsetGolden, TheReadmeQuotesTheReportsCommandBodyAndLog) {
+  const std::string readme = read(std::string(VEK_TEST_SOURCE_DIR) + "/README.md");
+  size_t at = readme.find("    build/bin/vekhost tagset examples/tagsets/report.lua "
+                          "examples/events/report.jsonl --out out/report\n");
+  ASSERT_NE(at, std::string::npos);
+  size_t body = readme.find(quoted(read(golden("tagset_report/body.out"))), at);
+  ASSERT_NE(body, std::string::npos) << "the README quotes body.out after the command";
+  EXPECT_NE(readme.find(quoted(read(golden("tagset_report.log"))), body), std::string::npos)
+      << "the README quotes the log after body.out";
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
  *   TEST.PROBE        5032: hands its text to the test's on_request
  *
  * A script reaches the test while do_event runs through the probe: its
- * function host(text) points "vek.lua.obj" at the probe (given to the
- * script as the stream of kind fundamental) and calls require(text), whose
- * host searcher sends 5032 to it; on_request then calls the tagset as the
- * output layer would from inside a dispatch.
+ * function host(text) binds the probe (given to the script as the stream
+ * of kind fundamental) with xob and sends it 5032 with the text;
+ * on_request then calls the tagset as the output layer would from inside a
+ * dispatch.
  */
 #ifndef VEK_TESTS_MODULES_TAGSET_TEST_FIXTURE_H
 #define VEK_TESTS_MODULES_TAGSET_TEST_FIXTURE_H
@@ -68,11 +68,7 @@ function attach_stream(kind, stream)
   if kind == "fundamental" then probe = stream else record("attach", kind, stream ~= nil) end
 end
 function host(text)
-  local saved = _G["vek.lua.obj"]
-  _G["vek.lua.obj"] = probe
-  pcall(require, text)
-  _G["vek.lua.obj"] = saved
-  package.loaded[text] = nil
+  pcall(function() xob.bind(probe):load_module(text) end)
 end
 function make_ref(f)
   local registry = debug.getregistry()

@@ -204,6 +204,32 @@ TEST_F(vekz_test, ANestedSubmitLeavesTheOuterOneItsRecord) {
   EXPECT_FALSE(submit_data_left());
 }
 
+TEST_F(vekz_test, CodeACallbackQueuesWithoutRunningItRunsInTheSubmissionAroundIt) {
+  ASSERT_EQ(run_script(
+                "local seen = {}\n"
+                "local rc = vekz.submit('%let o1 = 1;\\n%let o2 = 2;', true,\n"
+                "  function(line)\n"
+                "    seen[#seen + 1] = line\n"
+                "    if line == '%let o1 = 1;' then print('queued', vekz.submit('%let q = 1;', false)) end\n"
+                "  end)\n"
+                "print(rc, table.concat(seen, ' | '))\n"
+                "print(pcall(vekz.submit, '%let p = 1;', true, function(line)\n"
+                "  if line == '%let p = 1;' then vekz.submit('not a statement;', false) end\n"
+                "end))\n"),
+            vek::status_ok);
+  /* Queued code runs after the lines of the run that showed the line, and
+   * a failing line of it fails that run: never dropped with 0. */
+  EXPECT_EQ(lines_,
+            (lines{"queued 0", "0 %let o1 = 1; | %let o2 = 2; | %let q = 1;",
+                   "ERROR: Line 2: not a statement is not a statement that can be submitted; "
+                   "only %LET statements run here.",
+                   "false The submitted code has errors; the log shows them."}));
+  EXPECT_EQ(macro("q"), "1");
+  EXPECT_EQ(macro("p"), "1");
+  EXPECT_EQ(hk::live_callbacks(), 0u);
+  EXPECT_FALSE(submit_data_left());
+}
+
 TEST_F(vekz_test, SystemGivesTheExitStatusOfSucceedingAndFailingCommands) {
   ASSERT_EQ(run_script("print(vekz.system('echo from the shell; exit 0'))\n"
                        "print(vekz.system('echo failing >&2; exit 7'))\n"
@@ -261,10 +287,16 @@ TEST_F(vekz_test, DatesAndTimesAreTheHostsOwn) {
 TEST_F(vekz_test, GetmessageReadsACatalogue) {
   ASSERT_EQ(run_script("print(vekz.getmessage(nil, 3))\n"
                        "print(vekz.getmessage(580, 1136))\n"
-                       "print(vekz.getmessage(926, 99999))\n"),
+                       "print(vekz.getmessage(926, 99999))\n"
+                       "print(vekz.getmessage(2^32 + 926, 3))\n"
+                       "print(vekz.getmessage(926, -2^32 + 3))\n"),
             vek::status_ok);
+  /* Numbers past 32 bits stand at the end of the range, never wrap round
+   * to another message. */
   EXPECT_EQ(lines_, (lines{"ERROR: %1", "ERROR: %1",
-                           "nil There is no message 99999 in catalogue 926."}));
+                           "nil There is no message 99999 in catalogue 926.",
+                           "nil There is no message 3 in catalogue 2147483647.",
+                           "nil There is no message -2147483648 in catalogue 926."}));
 }
 
 TEST_F(vekz_test, SessionToUtf8ConvertsTextThatGrowsMoreThanTwice) {

@@ -44,6 +44,7 @@ struct recorded_call {
 struct probe_state {
   hk::pool *pool = nullptr;
   std::vector<recorded_call> calls;
+  std::vector<void *> ended;            /* every probe ended, in order */
   std::map<uint16_t, host_arg_item> answers;
   vek::status_t status = vek::status_ok;
 };
@@ -107,12 +108,26 @@ vek::status_t probe_new(void *context, vek::method_binding *binding, int64_t id,
                                  items);
 }
 
+/* Ends are counted: an object must end once, and only when it may. */
+vek::status_t probe_term(void *object, vek::method_binding *binding, int64_t, int64_t count,
+                         host_arg_item *items) {
+  if (probe != nullptr) probe->ended.push_back(object);
+  return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
+                                 items);
+}
+
 /* A pool allocator that refuses blocks of one size. */
 int64_t refused_size = -1;
 void *(*pool_allocate_kept)(hk::pool *, int64_t, uint32_t) = nullptr;
 void *refusing_allocate(hk::pool *p, int64_t size, uint32_t flags) {
   return size == refused_size ? nullptr : pool_allocate_kept(p, size, flags);
 }
+
+/* A chunk of Lua and what eval gives for it. */
+struct code_row {
+  const char *code;
+  const char *expected;
+};
 
 host_arg_item answer_double(double d) { return vek::item_double(0, d); }
 
@@ -137,6 +152,7 @@ class xob_test : public script_eval_test {
     ASSERT_NE(c, nullptr);
     objects.install(c, vek::method_new, probe_new, vek::install_kind_constructor);
     objects.install(c, vek::method_get_attributes, probe_answer, vek::install_kind_method);
+    objects.install(c, vek::method_term, probe_term, vek::install_kind_method);
     objects.install(c, method_id("xob_record"), probe_record, vek::install_kind_method);
     objects.install(c, method_id("xob_answer"), probe_answer, vek::install_kind_method);
     objects.install(c, method_id("xob_upcase"), probe_upcase, vek::install_kind_method);
@@ -191,6 +207,22 @@ class xob_test : public script_eval_test {
   }
 
   const recorded_call &last_call() const { return state_.calls.back(); }
+
+  /* A probe the host makes, which the script has not seen. */
+  void *host_probe() {
+    vek::host_arg_item items[3] = {vek::item_text(vek::attr_family, "xobtest"),
+                                   vek::item_text(vek::attr_class, "probe"),
+                                   vek::item_object(vek::attr_out, nullptr)};
+    EXPECT_EQ(vek::kernel_call_method(session().class_manager(), nullptr,
+                                      vek::method_create_object, 3, items),
+              vek::status_ok);
+    return items[2].value.ptr;
+  }
+
+  /* How many times object was ended. */
+  size_t ends_of(void *object) const {
+    return static_cast<size_t>(std::count(state_.ended.begin(), state_.ended.end(), object));
+  }
 
   probe_state state_;
   void *probe_object_ = nullptr;
@@ -340,6 +372,9 @@ TEST_F(xob_test, FaultsInTheScriptsValuesRaiseErrors) {
       {"p:xob_record(string.rep('x', 65536))",
        "string too long for a host item (65536 bytes, at most 65535)\""},
       {"return p.no_such_method", "unknown method 'no_such_method'\""},
+      /* The lookup behind the metatable adds callers to the metatable only. */
+      {"getmetatable(getmetatable(p)).__index({}, 'xob_record')",
+       "(vek.lua.xob.meta expected, got table)\""},
       {"p:gets()",
        "in function 'gets': wrong number of arguments (expecting 1 to 10 attribute names,  got "
        "0)\""},
@@ -484,11 +519,7 @@ TEST_F(xob_test, MethodNamesAreResolvedOnceAndShared) {
 }
 
 TEST_F(xob_test, OnlyHostObjectsAreBound) {
-  struct row {
-    const char *code;
-    const char *expected;
-  };
-  const row rows[] = {
+  const code_row rows[] = {
       {"return tostring(xob.classman())", "\"host.classmanager\""},
       {"return tostring(xob.bind(_G['vek.lua.obj']))", "\"qel.lua\""},
       {"return tostring(xob.bind(nil, _G['vek.lua.obj']))", "\"qel.lua\""},
@@ -519,7 +550,7 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
        "false \"the script object is not reachable through the global 'vek.lua.obj'\""},
   };
   state_.answers[vek::attr_path] = vek::item_pointer(0, &pool());
-  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
 
   /* Pointers that lead into memory that cannot be read, at once or a record
    * further on, are refused without reading it. */
@@ -532,6 +563,149 @@ TEST_F(xob_test, OnlyHostObjectsAreBound) {
               "false \"can't bind a pointer that is not a host object\"");
   }
   munmap(unreadable, 4096);
+}
+
+TEST_F(xob_test, ObjectsTheScriptDoesNotOwnAreNotEnded) {
+  void *lent = host_probe();
+  void *attribute = host_probe();
+  void *handed = host_probe();
+  /* The state's own objects reach the script lent, as attributes and in
+   * out items alike. */
+  state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
+  state_.answers[vek::attr_content] = vek::item_object(0, object());
+  state_.answers[vek::attr_output] = vek::item_object(0, session().class_manager());
+  state_.answers[vek::attr_style] = vek::item_object(0, lent);
+  state_.answers[vek::attr_fileref] = vek::item_object(0, attribute);
+  const code_row rows[] = {
+      {"local t = {['<out>content'] = 0} p:xob_answer(t)\n"
+       "local o = t['<out>content'] return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local t = {['<out>output'] = 0} p:xob_answer(t)\n"
+       "local o = t['<out>output'] return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
+      {"local o = xob.bind(_G['vek.lua.obj']) return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local o = xob.classman() return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
+      {"local o = p:gets('content').content return pcall(o.term, o)",
+       "false \"can't end the qel.lua object: the script does not own it\""},
+      {"local o = p:gets('output').output return pcall(o.term, o)",
+       "false \"can't end the host.classmanager object: the script does not own it\""},
+      {"local o = xob.bind(p:gets('path').path) return pcall(o.term, o)",
+       "false \"can't end the xobtest.probe object: the script does not own it\""},
+      /* An attribute's object stays its owner's. */
+      {"local o = p:gets('fileref').fileref return pcall(o.term, o)",
+       "false \"can't end the xobtest.probe object: the script does not own it\""},
+      /* Handed back once it was lent, it is the same object, still lent. */
+      {"local o = p:gets('style').style local t = {['<out>style'] = 0} p:xob_answer(t)\n"
+       "return rawequal(o, xob.bind(p:gets('path').path)), rawequal(o, t['<out>style']),\n"
+       "  pcall(o.term, o)",
+       "true true false \"can't end the xobtest.probe object: the script does not own it\""},
+      {"return tostring(xob.classman()), tostring(xob.bind(_G['vek.lua.obj']))",
+       "\"host.classmanager\" \"qel.lua\""},
+  };
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  EXPECT_TRUE(state_.ended.empty());
+
+  /* What a method gives back in an out item (an iterator, say) the script
+   * may end, once. */
+  state_.answers[vek::attr_content] = vek::item_object(0, handed);
+  EXPECT_EQ(eval("local t = {['<out>content'] = 0} p:xob_answer(t) local o = t['<out>content']\n"
+                 "return o:term(), pcall(o.term, o)"),
+            "true false \"NULL object\"");
+  EXPECT_EQ(state_.ended, std::vector<void *>{handed});
+  vek::object_term(lent);
+  vek::object_term(attribute);
+}
+
+TEST_F(xob_test, AnObjectEndsOnceAndEveryReferenceToItThenRefuses) {
+  ASSERT_EQ(eval("q = xob.new_inst('xobtest.probe') q:xob_record()"), "");
+  void *q = last_call().object;
+  state_.answers[vek::attr_path] = vek::item_pointer(0, q);
+  state_.answers[vek::attr_content] = vek::item_object(0, q);
+  /* The same pointer gives the same userdata, however it comes. */
+  EXPECT_EQ(eval("a = xob.bind(p:gets('path').path) b = p:gets('content').content\n"
+                 "return rawequal(a, q), rawequal(b, q), a == b"),
+            "true true true");
+  EXPECT_EQ(eval("local ended = a:term()\n"
+                 "local called, again, shown = {pcall(q.xob_record, q)}, {pcall(b.term, b)},\n"
+                 "  {pcall(tostring, q)}\n"
+                 "return ended, called[2], again[2], shown[2]"),
+            "true \"NULL object\" \"NULL object\" \"NULL object\"");
+  EXPECT_EQ(eval("a, b, q = nil, nil, nil collectgarbage() collectgarbage()"), "");
+  EXPECT_EQ(ends_of(q), 1u);
+}
+
+TEST_F(xob_test, MadeObjectsEndWhenTheCollectorTakesThem) {
+  ASSERT_EQ(eval("do local q = xob.new_inst('xobtest.probe') q:xob_record() end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_EQ(state_.ended, std::vector<void *>{last_call().object});
+
+  /* Objects lent or handed over are left to their owner. */
+  state_.ended.clear();
+  void *lent = host_probe();
+  void *handed = host_probe();
+  state_.answers[vek::attr_path] = vek::item_pointer(0, lent);
+  state_.answers[vek::attr_content] = vek::item_object(0, handed);
+  ASSERT_EQ(eval("do\n"
+                 "  local a, t = xob.bind(p:gets('path').path), {['<out>content'] = 0}\n"
+                 "  p:xob_answer(t)\n"
+                 "end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_TRUE(state_.ended.empty());
+  EXPECT_EQ(eval("local a = xob.bind(p:gets('path').path) return a:xob_record()"), "true");
+  EXPECT_EQ(last_call().object, lent);
+  vek::object_term(lent);
+  vek::object_term(handed);
+
+  /* One object a round, dropped: the script object's pool does not grow. */
+  const char *rounds = "for i = 1, 2000 do xob.new_inst('collection.list'):insert(i) end\n"
+                       "collectgarbage() collectgarbage()";
+  ASSERT_EQ(eval(rounds), "");
+  int64_t live = pool().live_bytes;
+  ASSERT_EQ(eval(rounds), "");
+  EXPECT_EQ(pool().live_bytes, live);
+}
+
+TEST_F(xob_test, AMadeObjectBoundAgainWhileItsUserdataAwaitsTheCollectorLivesOn) {
+  ASSERT_EQ(eval("q = xob.new_inst('xobtest.probe') q:xob_record()"), "");
+  void *q = last_call().object;
+  state_.answers[vek::attr_content] = vek::item_object(0, q);
+  /* The proxy, made after q, is finalized first: q's userdata is garbage
+   * by then, and the pointer comes back through the host. */
+  ASSERT_EQ(eval("q = nil\n"
+                 "getmetatable(newproxy(true)).__gc = function()\n"
+                 "  again = p:gets('content').content\n"
+                 "end\n"
+                 "collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_EQ(ends_of(q), 0u);
+  state_.calls.clear();
+  EXPECT_EQ(eval("return again:xob_record()"), "true");
+  ASSERT_EQ(state_.calls.size(), 1u);
+  EXPECT_EQ(last_call().object, q);
+  /* It is the script's to end, and ends when the new userdata goes. */
+  EXPECT_EQ(eval("again = nil collectgarbage() collectgarbage()"), "");
+  EXPECT_EQ(ends_of(q), 1u);
+}
+
+TEST_F(xob_test, TheScriptObjectEndsWhatItsScriptMadeAndKept) {
+  void *object = create();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(run(object, "evaluator"), vek::status_ok);
+  ASSERT_EQ(call(object, "eval",
+                 {vek::item_text(0, "kept = xob.new_inst('xobtest.probe') kept:xob_record()\n"
+                                    "local done = xob.new_inst('xobtest.probe') done:xob_record()\n"
+                                    "done:term()")}),
+            vek::status_ok);
+  ASSERT_EQ(state_.calls.size(), 4u);
+  void *kept = state_.calls[1].object, *done = state_.calls[3].object;
+  EXPECT_EQ(state_.ended, std::vector<void *>{done});
+  end(object);
+  EXPECT_EQ(ends_of(kept), 1u);
+  EXPECT_EQ(ends_of(done), 1u);
 }
 
 TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
@@ -549,11 +723,7 @@ TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
   EXPECT_EQ(state_.calls[1].live_bytes, made.live_bytes - 3);
   EXPECT_EQ(static_cast<vek::host_object *>(probe_object_)->pool, &pool());
 
-  struct row {
-    const char *code;
-    const char *expected;
-  };
-  const row rows[] = {
+  const code_row rows[] = {
       {"return pcall(xob.new_inst)",
        "false \"in function 'new_inst': wrong number of arguments (expecting 1,  got 0)\""},
       {"return pcall(xob.new_inst, 'nodot')",
@@ -566,7 +736,7 @@ TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
        "local s = tostring(l) l:term() return s",
        "\"collection.list\""},
   };
-  for (const row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
+  for (const code_row &r : rows) EXPECT_EQ(eval(r.code), r.expected) << r.code;
 
   /* A class the class manager does not know: nil and the host's text (a
    * name that begins with '.' asks for an empty family). */

@@ -39,9 +39,14 @@ bool is_directory(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool is_file(const std::string &path) {
+/* Why path cannot be run as a script file, or empty when it can: it must
+ * be a regular file, for a FIFO or a device would be waited on. */
+std::string unusable_file(const std::string &path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return "cannot read '" + path + "'";
+  if (S_ISDIR(st.st_mode)) return "'" + path + "' is a folder, not a script file";
+  if (!S_ISREG(st.st_mode)) return "'" + path + "' is not a regular file";
+  return {};
 }
 
 /* "dir/name.lua" -> ("dir", "name"); false when it is no .lua path. */
@@ -102,8 +107,18 @@ int run_run(std::span<char *> args) {
   std::string script_dir = request.scripts_dir;
   std::string dir, base;
   if (split_script_path(request.script, &dir, &base)) {
-    if (!is_file(request.script)) {
-      std::fprintf(stderr, "vekhost run: cannot read '%s'\n", request.script.c_str());
+    if (std::string why = unusable_file(request.script); !why.empty()) {
+      std::fprintf(stderr, "vekhost run: %s\n", why.c_str());
+      return exit_failed;
+    }
+    /* The host looks a run name up by its part after the last point, so
+     * the folder's member of that name would run in this file's place. */
+    if (size_t point = base.rfind('.'); point != std::string::npos) {
+      std::fprintf(stderr,
+                   "vekhost run: cannot run '%s': a run name is looked up by its part after "
+                   "the last point, which would run '%s.lua' instead; rename the file so that "
+                   "its name holds no point before .lua\n",
+                   request.script.c_str(), base.substr(point + 1).c_str());
       return exit_failed;
     }
     script_dir = dir;

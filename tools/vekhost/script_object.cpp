@@ -8,6 +8,7 @@
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "hostkernel/classes/host_classes.h"
+#include "hostkernel/messages.h"
 #include "hostkernel/names.h"
 
 namespace vekhost {
@@ -41,15 +42,22 @@ vek::status_t script_object::create() {
 vek::status_t script_object::run(const std::string &name,
                                  const std::vector<std::pair<std::string, std::string>> &options,
                                  bool profile) {
-  if (name.size() > UINT16_MAX) return vek::status_bad_request;
+  /* The name travels in a text item and the script object keeps it with
+   * its NUL in a 16-bit capacity. */
+  constexpr size_t run_name_limit = UINT16_MAX - 1;
+  if (name.size() > run_name_limit)
+    return hk::too_long(session_.inserts(), "The script name", name.size(), run_name_limit);
   std::vector<vek::host_arg_item> items;
   std::deque<std::string> texts; /* stable storage for the option texts */
   items.push_back(vek::item_text(0, name.c_str(), static_cast<uint16_t>(name.size())));
   if (profile) items.push_back(vek::item_boolean(vek::attr_profile, true));
   if (!options.empty()) items.push_back(vek::item_int(vek::attr_script_options, 0));
   for (const auto &[key, value] : options) {
+    if (value.size() > UINT16_MAX)
+      return hk::too_long(session_.inserts(), "The value of the run option " + key, value.size(),
+                          UINT16_MAX);
     int32_t id = hk::intern_name(key);
-    if (id < 0 || value.size() > UINT16_MAX) return vek::status_bad_request;
+    if (id < 0) return vek::status_bad_request;
     double number = 0;
     if (reads_as_decimal(value, &number)) {
       items.push_back(vek::item_double(static_cast<uint16_t>(id), number));

@@ -74,34 +74,34 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
   return exit_ok;
 }
 
-/* Reads every event of the file, handing each to on_event with its line
- * number.  A file that cannot be read or a bad line is reported and gives
- * exit_usage. */
-template <typename Fn>
-int for_each_event(const std::string &path, Fn &&on_event) {
-  hk::event_file_reader reader;
+int report_bad_line(const std::string &path, const hk::event_file_reader &reader,
+                    const std::string &error) {
+  std::fprintf(stderr, "vekhost tagset: %s:%lld: %s\n", path.c_str(),
+               static_cast<long long>(reader.line()), error.c_str());
+  return exit_usage;
+}
+
+/* Opens the event file; a regular file is checked to its end first and
+ * read again from its start, so that a bad line stops the run before
+ * anything is dispatched.  A pipe can be read once only: its lines are
+ * dispatched as they come. */
+int open_events(const std::string &path, hk::event_file_reader &reader) {
   std::string error;
   if (!reader.open(path, &error)) {
     std::fprintf(stderr, "vekhost tagset: %s\n", error.c_str());
     return exit_usage;
   }
-  hk::output_event event;
+  if (!reader.regular()) return exit_ok;
   for (;;) {
-    hk::event_file_reader::result r = reader.next(&event, &error);
-    if (r == hk::event_file_reader::end_of_file) return exit_ok;
-    if (r == hk::event_file_reader::bad_line) {
-      std::fprintf(stderr, "vekhost tagset: %s:%lld: %s\n", path.c_str(),
-                   static_cast<long long>(reader.line()), error.c_str());
-      return exit_usage;
-    }
-    on_event(event, reader.line());
+    hk::event_file_reader::result r = reader.check_next(&error);
+    if (r == hk::event_file_reader::end_of_file) break;
+    if (r == hk::event_file_reader::bad_line) return report_bad_line(path, reader, error);
   }
-}
-
-/* Reads the whole event file once, so that a bad line stops the run
- * before anything is dispatched. */
-int check_events(const std::string &path) {
-  return for_each_event(path, [](const hk::output_event &, int64_t) {});
+  if (!reader.rewind(&error)) {
+    std::fprintf(stderr, "vekhost tagset: %s: %s\n", path.c_str(), error.c_str());
+    return exit_usage;
+  }
+  return exit_ok;
 }
 
 int prepare_out_dir(const std::string &dir, const command &self) {
@@ -118,13 +118,26 @@ void log_failure(hk::session &session, vek::status_t status, const std::string &
   session.log().line(hk::status_text(status, inserts) + context);
 }
 
-int dispatch_all(hk::session &session, hk::event_driver &driver, const std::string &path) {
-  return for_each_event(path, [&](const hk::output_event &event, int64_t line) {
-    vek::status_t status = driver.dispatch(event);
+std::string describe(const hk::output_event &line) {
+  if (line.kind == hk::line_kind::event) return "event " + line.name;
+  return hk::line_kind_key(line.kind);
+}
+
+/* Dispatches every line to its end; a bad line stops it (exit_usage). */
+int dispatch_all(hk::session &session, hk::event_driver &driver, const std::string &path,
+                 hk::event_file_reader &reader) {
+  hk::output_event line;
+  std::string error;
+  for (;;) {
+    hk::event_file_reader::result r = reader.next(&line, &error);
+    if (r == hk::event_file_reader::end_of_file) return exit_ok;
+    if (r == hk::event_file_reader::bad_line) return report_bad_line(path, reader, error);
+    vek::status_t status = driver.dispatch(line);
     if (vek::status_failed(status))
-      log_failure(session, status, " (event " + event.name + ", line " + std::to_string(line) + ")");
+      log_failure(session, status,
+                  " (" + describe(line) + ", line " + std::to_string(reader.line()) + ")");
     session.inserts().clear();
-  });
+  }
 }
 
 }  // namespace
@@ -133,7 +146,8 @@ int run_tagset(std::span<char *> args) {
   const command &self = *find_command("tagset");
   tagset_request request;
   if (int rc = parse(args, request, self); rc != exit_ok) return rc;
-  if (int rc = check_events(request.events); rc != exit_ok) return rc;
+  hk::event_file_reader reader;
+  if (int rc = open_events(request.events, reader); rc != exit_ok) return rc;
   if (int rc = prepare_out_dir(request.out_dir, self); rc != exit_ok) return rc;
 
   hk::session_options options;
@@ -159,7 +173,7 @@ int run_tagset(std::span<char *> args) {
     session.log().line("ERROR: The tagset " + request.name + " could not be set up.");
     return exit_failed;
   }
-  int rc = dispatch_all(session, driver, request.events);
+  int rc = dispatch_all(session, driver, request.events, reader);
   driver.finish();
   if (rc != exit_ok) return rc;
   if (driver.failed() > 0) {

@@ -123,20 +123,14 @@ status_t host_member_open(void **handle_out, void *dir, const char *name, int32_
   if (vek::status_failed(s)) return s;
 
   bool writing = parameters && (parameters->mode & 0xE);
-  std::string folder = d->path();
-  if (!writing) {
-    bool found = false;
-    for (const std::string &f : d->folders)
-      if (present(f + "/" + file)) {
-        folder = f;
-        found = true;
-        break;
-      }
-    if (!found) return file_failure(status_file_not_found, {file});
-  }
   std::string path;
-  s = files.resolve(folder + "/" + file, path_access::read, &path);
-  if (vek::status_failed(s)) return s;
+  for (const std::string &folder : d->folders) {
+    s = files.resolve(folder + "/" + file, path_access::read, &path);
+    if (vek::status_failed(s)) return s;
+    if (writing || present(path)) break;
+    path.clear();
+  }
+  if (path.empty()) return file_failure(status_file_not_found, {file});
   open_file *f = nullptr;
   s = open_file_at(files, path, {}, d->fileref, true, parameters, &f);
   if (!vek::status_failed(s)) *handle_out = f;

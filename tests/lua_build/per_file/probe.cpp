@@ -36,7 +36,7 @@ int main() {
   check(stock == nullptr, "no luaopen_math is defined");
 
   std::string_view marked = probe_marked_file();
-  check(marked.ends_with("/lstrlib.c"), "the forced header reached lstrlib.c");
+  check(marked == "lstrlib.c", "the forced header reached lstrlib.c");
 
   return failures == 0 ? 0 : 1;
 }
