@@ -17,6 +17,7 @@
 #include "host/format.h"
 #include "host/host_vector.h"
 #include "host/item.h"
+#include "host/member_stream.h"
 #include "host/object.h"
 #include "host/status.h"
 #include "host/submit.h"
@@ -314,6 +315,32 @@ int32_t host_submit_end(void);
 
 /* The entry of a function id that host_format_create (kind 'U') gave. */
 vek::status_t host_function_entry(void *env, uint32_t id, vek::host_function **entry);
+
+/* ---- table 39: member streams and library references ----------------- */
+
+/* A byte stream on a library member (the block of host/member_stream.h). */
+vek::status_t host_xc_open(void **handle_out, vek::member_stream_parameters *parameters);
+/* Reads up to n bytes into buffer; *got the count.  No byte at the end:
+ * the warning 0x801. */
+vek::status_t host_xc_read(void *handle, char *buffer, int32_t n, int32_t *got);
+vek::status_t host_xc_write(void *handle, const char *data, int32_t length);
+/* The byte offset of the stream; one past 2^31-1 fails. */
+vek::status_t host_xc_note(void *handle, int32_t *position);
+vek::status_t host_xc_point(void *handle, int32_t position);
+vek::status_t host_xc_close(void *handle, int32_t options);
+
+/* Library references: a name for a folder or a list of folders (one level
+ * each).  A libref not assigned: 0x80003806.  next_level walks the levels
+ * of the libref named in the record (*cursor 0 at the start); next walks
+ * every libref in name order (*state: 8 bytes, zero at the start).  Both
+ * end with the warning 0x801. */
+vek::status_t host_libref_assign(void *env, const char *name, const char *engine,
+                                 const char *path, int32_t path_length, uint32_t bits,
+                                 int32_t options);
+vek::status_t host_libref_info(void *env, vek::libref_info_record *record);
+vek::status_t host_libref_deassign(void *env, const void *record);
+vek::status_t host_libref_next_level(void *env, uint64_t *cursor, vek::libref_info_record *record);
+vek::status_t host_libref_next(void *env, char *state, vek::libref_info_record *record);
 
 /* ---- table 40: macro variable values ----------------------------------- */
 

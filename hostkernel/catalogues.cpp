@@ -109,6 +109,11 @@ const status_entry statuses[] = {
     {0x8000101Eu, "The file %1 has fixed records of length %3; a record of length %2 is not written."},
     {0x0000102Eu, "The folder %1 exists already."},
     {0x801CF00Au, "The path is not a directory."},
+    {0x80003806u, "The libref %1 is not assigned."},
+    {0x80003807u, "The libref SCRATCH is the session's temporary library; it is neither deassigned nor reassigned."},
+    {0x80003808u, "The libref name %1 is not valid: 1 to 8 letters, digits or _, not a digit first."},
+    {0x80003809u, "The libref %1 is read-only; its member %2 is not written."},
+    {0x8000380Au, "The position %1 of the member stream does not fit in 32 bits."},
     /* item store */
     {0x0001F8AFu, "There is no more text in the stored item."},
     {0x80001017u, "The item name %1 is not valid."},

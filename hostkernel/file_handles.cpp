@@ -25,7 +25,7 @@ constexpr uint32_t mode_access = 0xF;
 [[maybe_unused]] constexpr uint32_t mode_read = 0x1;
 constexpr uint32_t mode_write = 0x2, mode_append = 0x4, mode_update = 0x8;
 constexpr uint32_t mode_binary = 0x80;
-constexpr uint32_t mode_make_missing = 0x10000;
+constexpr uint32_t mode_make_missing = 0x10000, mode_emptied = 0x20000;
 constexpr uint32_t format_binary = 0x002, format_fixed = 0x008, format_carriage = 0x010,
                    format_variable = 0x020, format_lines = 0x200;
 constexpr size_t stream_buffer = 1 << 16;
@@ -303,7 +303,7 @@ vek::status_t open_file_at(session_files &files, const std::string &path,
   uint32_t access = f->mode & mode_access;
   const char *how = "rb";
   if (access & mode_update) {
-    how = "r+b";
+    how = (f->mode & mode_emptied) ? "w+b" : "r+b";
     f->readable = f->writable = true;
   } else if (access & mode_write) {
     how = (f->mode & mode_make_missing) ? "r+b" : "wb";
@@ -331,7 +331,7 @@ vek::status_t open_file_at(session_files &files, const std::string &path,
     if (!make_missing(target)) return file_failure(status_file_error, {path, "made", std::strerror(errno)});
     present = true;
   }
-  if ((f->readable || (access & mode_update)) && !present)
+  if ((f->readable || (access & mode_update)) && !present && !(f->mode & mode_emptied))
     return file_failure(status_file_not_found, {path});
   f->path = target;
   if (member && !f->writable) {

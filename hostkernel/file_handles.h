@@ -22,7 +22,7 @@
  * Access is mode & 0xF: 1 read, 2 write (made or emptied), 4 append, 8
  * update (an existing file, read and written; the stream is repositioned
  * between reads and writes); mode bit 0x10000 makes a missing file and
- * never empties one.  The end of the data is the warning 0x801.  A noted
+ * never empties one; with update, bit 0x20000 makes or empties the file.  The end of the data is the warning 0x801.  A noted
  * position is the 8-byte offset of the next byte a read would give.
  */
 #ifndef VEK_HOSTKERNEL_FILE_HANDLES_H

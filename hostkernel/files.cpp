@@ -392,3 +392,100 @@ vek::status_t session_files::close_dir(void *handle) {
 }
 
 }  // namespace hk
+
+namespace hk {
+
+namespace {
+
+constexpr char scratch_name[] = "SCRATCH";
+
+bool libref_name_valid(const std::string &key) {
+  if (key.empty() || key.size() > fileref_length || (key[0] >= '0' && key[0] <= '9')) return false;
+  for (char c : key)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
+vek::status_t session_files::assign_libref(const char *name, std::string_view path, uint32_t bits) {
+  std::string key = fileref_key(name);
+  if (key == scratch_name) return file_failure(status_libref_scratch, {});
+  if (!libref_name_valid(key)) return file_failure(status_libref_bad_name, {fileref_display(name)});
+  std::vector<std::string> texts;
+  size_t first = path.find_first_not_of(' ');
+  if (first != std::string_view::npos && path[first] == '(') {
+    if (!parse_path_list(path, &texts)) return file_failure(status_bad_list, {std::string(path)});
+  } else {
+    texts.emplace_back(path);
+  }
+  libref_entry entry;
+  entry.name = key;
+  for (const std::string &t : texts) {
+    std::string folder, target;
+    vek::status_t s = resolve(t, path_access::read, &folder);
+    if (vek::status_failed(s)) return s;
+    s = follow(folder, path_access::read, &target);
+    if (vek::status_failed(s)) return s;
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) return file_failure(status_not_a_directory, {t});
+    entry.folders.push_back(target);
+  }
+  entry.bits = bits | (entry.folders.size() > 1 ? 0x1u : 0u);
+  if (entry.folders.size() == 1) {
+    entry.physical = entry.folders.front();
+  } else {
+    entry.physical = "(";
+    for (const std::string &f : entry.folders)
+      entry.physical += (entry.physical.size() > 1 ? " '" : "'") + f + "'";
+    entry.physical += ")";
+  }
+  librefs_[key] = std::move(entry);
+  return vek::status_ok;
+}
+
+vek::status_t session_files::deassign_libref(const char *name) {
+  std::string key = fileref_key(name);
+  if (key == scratch_name) return file_failure(status_libref_scratch, {});
+  auto it = librefs_.find(key);
+  if (key.empty() || it == librefs_.end())
+    return file_failure(status_libref_not_assigned, {fileref_display(name)});
+  librefs_.erase(it);
+  return vek::status_ok;
+}
+
+const libref_entry *session_files::find_libref(const char *name, vek::status_t *status) {
+  *status = vek::status_ok;
+  std::string key = fileref_key(name);
+  if (key.empty() || key == scratch_name) {
+    if (scratch_.folders.empty()) {
+      std::string folder = temporary_folder();
+      if (folder.empty()) {
+        *status = file_failure(status_file_error, {"(temporary)", "made", "no temporary folder"});
+        return nullptr;
+      }
+      scratch_.name = scratch_name;
+      scratch_.folders = {folder};
+      scratch_.physical = folder;
+    }
+    return &scratch_;
+  }
+  auto it = librefs_.find(key);
+  if (it == librefs_.end()) {
+    *status = file_failure(status_libref_not_assigned, {fileref_display(name)});
+    return nullptr;
+  }
+  return &it->second;
+}
+
+const libref_entry *session_files::next_libref(const std::string &after) {
+  auto it = librefs_.upper_bound(after);
+  bool scratch_next = after < scratch_name && (it == librefs_.end() || scratch_name < it->first);
+  if (scratch_next) {
+    vek::status_t s;
+    return find_libref(scratch_name, &s);
+  }
+  return it == librefs_.end() ? nullptr : &it->second;
+}
+
+}  // namespace hk

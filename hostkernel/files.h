@@ -60,6 +60,11 @@ constexpr vek::status_t status_session_folder = vek::status_code(0x8000101Bu);
 constexpr vek::status_t status_bad_list = vek::status_code(0x8000101Cu);
 constexpr vek::status_t status_list_read_only = vek::status_code(0x8000101Du);
 constexpr vek::status_t status_record_length_differs = vek::status_code(0x8000101Eu);
+constexpr vek::status_t status_libref_not_assigned = vek::status_code(0x80003806u);
+constexpr vek::status_t status_libref_scratch = vek::status_code(0x80003807u);
+constexpr vek::status_t status_libref_bad_name = vek::status_code(0x80003808u);
+constexpr vek::status_t status_libref_read_only = vek::status_code(0x80003809u);
+constexpr vek::status_t status_position_too_large = vek::status_code(0x8000380Au);
 constexpr vek::status_t status_folder_exists_note = vek::status_code(0x0000102Eu);
 /* The status tree removal gives for a path that is not a folder. */
 constexpr vek::status_t status_not_a_folder_tree = vek::status_code(0x801CF00Au);
@@ -81,6 +86,14 @@ enum class path_access { read, write };
 
 struct open_file;
 struct dir_listing;
+
+/* A library reference: folders, one level each. */
+struct libref_entry {
+  std::string name;                 /* the key */
+  std::vector<std::string> folders; /* absolute */
+  uint32_t bits = 0;
+  std::string physical;             /* the folder, or the list of folders */
+};
 
 struct fileref_entry {
   std::string name;                 /* the key */
@@ -120,6 +133,15 @@ class session_files {
   vek::status_t deassign(const char *name);
   const fileref_entry *find(const char *name) const;
 
+  /* Library references.  SCRATCH is the temporary folder, always there,
+   * never deassigned or reassigned. */
+  vek::status_t assign_libref(const char *name, std::string_view path, uint32_t bits);
+  vek::status_t deassign_libref(const char *name);
+  /* The libref of name (blank: SCRATCH), or null with the status set. */
+  const libref_entry *find_libref(const char *name, vek::status_t *status);
+  /* The first libref whose key follows after (empty: the first). */
+  const libref_entry *next_libref(const std::string &after);
+
   /* Open files and directories of the session; closed with it at the latest. */
   open_file *keep(std::unique_ptr<open_file> file);
   open_file *find_open(const void *handle) const;
@@ -146,6 +168,8 @@ class session_files {
   std::vector<std::string> read_folders_;
   std::vector<std::string> write_folders_;
   std::map<std::string, fileref_entry> filerefs_;
+  std::map<std::string, libref_entry> librefs_;
+  libref_entry scratch_;
   std::vector<std::unique_ptr<open_file>> open_;
   std::vector<std::unique_ptr<dir_listing>> dirs_;
   uint32_t generated_ = 0;

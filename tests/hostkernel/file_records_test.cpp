@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -377,6 +379,44 @@ TEST_F(FileRecords, DeleteRenameAndNewFolders) {
   EXPECT_EQ(host_path_rename("c.txt", 5, escape.data(), static_cast<int32_t>(escape.size()), env),
             vek::status_code(0x80001010));
   EXPECT_TRUE(fs::exists(out / "c.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileRecords, MemberStreamNotesPastThirtyOneBitsFail) {
+  /* a sparse member just past 2^31 bytes */
+  const fs::path big = s.files().temporary_folder() + "/big";
+  std::ofstream(big).close();
+  fs::resize_file(big, (int64_t{1} << 31) + 16);
+  vek::member_stream_parameters p{};
+  std::memset(p.library, ' ', sizeof p.library);
+  std::memset(p.member, ' ', sizeof p.member);
+  std::memcpy(p.member, "big", 3);
+  p.member_length = 3;
+  std::memset(p.type, ' ', sizeof p.type);
+  p.mode = 0x1;
+  p.one = 1;
+  void *h = nullptr;
+  ASSERT_EQ(host_xc_open(&h, &p), 0);
+  int32_t at = -1;
+  ASSERT_EQ(host_xc_point(h, INT32_MAX), 0);
+  ASSERT_EQ(host_xc_note(h, &at), 0);
+  EXPECT_EQ(at, INT32_MAX);
+  char buffer[8];
+  int32_t got = 0;
+  ASSERT_EQ(host_xc_read(h, buffer, 4, &got), 0);
+  EXPECT_EQ(got, 4);
+  at = -1;
+  EXPECT_EQ(host_xc_note(h, &at), vek::status_code(0x8000380A));
+  EXPECT_EQ(at, -1);   /* never truncated */
+  ASSERT_EQ(host_xc_read(h, buffer, 8, &got), 0);
+  ASSERT_EQ(host_xc_read(h, buffer, 8, &got), 0);
+  EXPECT_EQ(got, 5);   /* the short tail */
+  EXPECT_EQ(host_xc_read(h, buffer, 8, &got), vek::status_code(0x801));
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(host_xc_close(h, 1), 0);
 }
 
 }  // namespace
