@@ -97,6 +97,11 @@ int32_t host_matherr(void *exception);
 int64_t host_timer_now(void);
 double host_timer_elapsed(int64_t start, int64_t end);
 
+/* Compares length bytes of two texts without regard to case (the
+ * session's upper-case table): 0 when equal, else the sign of the first
+ * difference. */
+int32_t host_compare_nocase(const char *a, const char *b, int32_t length);
+
 /* Releases a handle of host_make_callback. */
 vek::status_t host_free_callback(void *handle);
 

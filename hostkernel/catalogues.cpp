@@ -19,6 +19,8 @@ const catalogue_entry catalogue[] = {
     {580, 943, "WARNING: The debugger script luadebug was not found; the script runs without it."},
     {580, 944, "WARNING: The debugger script does not define the function %1; the script runs without it."},
     {580, 945, "WARNING: A script function returned a %1, which has no host value; a missing value stands in its place."},
+    {580, 1119, "The XML parser could not be created; the log shows why."},
+    {580, 1120, "ERROR: The XML parser's %1 callback failed: %2"},
     {580, 1136, "ERROR: %1"},
     /* 926: the formatted-log library */
     {926, 1, "NOTE: %1"},
@@ -48,6 +50,12 @@ const status_entry statuses[] = {
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
     {0x80002011u, "The result is longer than its buffer."},
     {0x803FC064u, "The data provider has no more data."},
+    /* the XML extension and the XML parser library */
+    {0x803FC065u, "The XML document is not well-formed."},
+    {0x803FC066u, "The XML parser cannot do what was asked."},
+    {0x80122461u, "The XML document could not be parsed; the log shows why."},
+    {0x80122462u, "The XML parser's journal could not be created."},
+    {0x8012246Bu, "The XML extension jvexml could not be loaded."},
     /* environment variables, host commands, colours, session data, callbacks */
     {0x80003001u, "The environment variable %1 is not set."},
     {0x80003002u, "%1 is not a valid environment variable name."},

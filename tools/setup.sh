@@ -22,6 +22,7 @@ packages=(
   libffi-dev uuid-dev
   lua5.1              # the stock interpreter, for comparisons in benchmarks
   python3
+  libexpat1-dev expat libxml2-utils   # the XML extension's parser; xmlwf and xmllint in tests
 )
 
 missing=()

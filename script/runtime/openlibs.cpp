@@ -12,6 +12,7 @@
 #include "script/lib/vekxx.h"
 #include "script/lib/vekxp.h"
 #include "script/lib/vekz.h"
+#include "script/lib/xmlparser.h"
 #include "script/lib/xob.h"
 #include "script/runtime/replaced_functions.h"
 
@@ -67,7 +68,7 @@ constexpr library libraries[] = {
     // {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},
     // {"vekby", luaopen_vekby, nullptr},
-    // {"xmlparser", luaopen_xmlparser, nullptr},
+    {"xmlparser", luaopen_xmlparser, nullptr},
     // {"vekhttp", luaopen_vekhttp, nullptr},
     // {"vekzip", luaopen_vekzip, nullptr},
     // {"vekunzip", luaopen_vekunzip, nullptr},

@@ -20,7 +20,7 @@ const command commands[] = {
      "module cannot be loaded.\n",
      run_info},
     {"run", "run a Lua script inside the host",
-     "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--profile]\n"
+     "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--profile] [--xml]\n"
      "                   [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
@@ -44,6 +44,9 @@ const command commands[] = {
      "luaprofl-1.txt, luaprofl-2.txt, ... that does not exist: 64-byte records\n"
      "without line ends, each the source name (32 bytes), the line number (10),\n"
      "the number of times it ran (10) and its time in microseconds (12).\n"
+     "--xml runs the script in a QEL.LUAXML object, which loads the XML extension\n"
+     "jvexml for the object's life (xmlparser uses it; without --xml the first\n"
+     "xmlparser.create loads it).\n"
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},

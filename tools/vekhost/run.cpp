@@ -29,6 +29,7 @@ struct run_request {
   std::string store_dir;
   std::string out_dir;             /* --out: the output folder; empty: the current folder */
   bool profile = false;            /* --profile: the run starts the line profiler */
+  bool xml = false;                /* --xml: the run's object is a QEL.LUAXML */
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
   fileref_options filerefs;         /* --fileref NAME=PATH */
@@ -78,6 +79,8 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--profile") {
       r.profile = true;
+    } else if (a == "--xml") {
+      r.xml = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -153,7 +156,7 @@ int run_run(std::span<char *> args) {
     return exit_failed;
   }
 
-  script_object script(session);
+  script_object script(session, request.xml ? "luaxml" : "lua");
   vek::status_t status = script.create();
   if (!vek::status_failed(status))
     status = script.run(run_name, request.options, request.profile);
