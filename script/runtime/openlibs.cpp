@@ -6,6 +6,7 @@
 #include "lauxlib.h"
 #include "lualib.h"
 #include "script/lib/vekf.h"
+#include "script/lib/vekxaa.h"
 #include "script/lib/vekxj.h"
 #include "script/lib/vekxp.h"
 #include "script/lib/vekz.h"
@@ -61,7 +62,7 @@ constexpr library libraries[] = {
     // {"vekxc", luaopen_vekxc, nullptr},
     // {"vekxx", luaopen_vekxx, nullptr},
     // {"vekxhl", luaopen_vekxhl, nullptr},
-    // {"vekxaa", luaopen_vekxaa, nullptr},
+    {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},
     // {"vekby", luaopen_vekby, nullptr},
     // {"xmlparser", luaopen_xmlparser, nullptr},
