@@ -71,7 +71,7 @@ const char *const statement_text[st_count] = {
     "SELECT stamp FROM registry_keys WHERE id = ?1",
     "SELECT id, stamp FROM registry_keys WHERE tree = ?1 AND path = ?2",
     "SELECT name FROM registry_keys WHERE parent = ?1",
-    "SELECT folded, name, type, length(data) FROM registry_values WHERE key = ?1",
+    "SELECT folded, length(data) FROM registry_values WHERE key = ?1",
     "SELECT name, type, data FROM registry_values WHERE key = ?1 AND folded = ?2",
     "INSERT INTO registry_keys(tree, path, parent, name) VALUES (?1, ?2, ?3, ?4)",
     "UPDATE registry_keys SET stamp = stamp + 1 WHERE id = ?1",
@@ -345,36 +345,56 @@ vek::status_t host_registry::listing_of(open_handle &key, int32_t option, const 
     *out = &l;
     return vek::status_ok;
   }
-  std::map<std::string, std::string> subkeys;
-  std::map<std::string, listed_value> values;
+  /* The user's key comes first in a view, so a stable sort and keeping
+   * the first of equal names lets its entries win. */
+  std::vector<std::string> subkeys;
+  std::vector<listed_value> values;
+  registry_counts counts;
   for (const key_ref &k : view) {
     sqlite3_stmt *s = db_->get(st_subkeys);
     sqlite3_bind_int64(s, 1, k.id);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      std::string name = column_text(s, 0);
-      subkeys.try_emplace(fold(name), std::move(name));
-    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) subkeys.push_back(column_text(s, 0));
     if (rc != SQLITE_DONE) return fail(status_registry_file, {file_, db_->message()});
     s = db_->get(st_values);
     sqlite3_bind_int64(s, 1, k.id);
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      std::string folded = column_text(s, 0);
-      if (values.count(folded)) continue;
-      listed_value v{folded, column_text(s, 1), sqlite3_column_int(s, 2),
-                     sqlite3_column_int64(s, 3), k.id};
-      values.emplace(std::move(folded), std::move(v));
+      values.push_back({column_text(s, 0), k.id});
+      counts.longest_data = std::max(counts.longest_data, static_cast<uint32_t>(std::min<int64_t>(
+                                                              sqlite3_column_int64(s, 1), UINT32_MAX)));
     }
     if (rc != SQLITE_DONE) return fail(status_registry_file, {file_, db_->message()});
   }
+  auto folded_less = [this](const std::string &a, const std::string &b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [this](char x, char y) {
+      return fold_[static_cast<uint8_t>(x)] < fold_[static_cast<uint8_t>(y)];
+    });
+  };
+  auto folded_equal = [&](const std::string &a, const std::string &b) {
+    return !folded_less(a, b) && !folded_less(b, a);
+  };
+  if (view.size() > 1) {
+    std::stable_sort(subkeys.begin(), subkeys.end(), folded_less);
+    subkeys.erase(std::unique(subkeys.begin(), subkeys.end(), folded_equal), subkeys.end());
+  } else {
+    std::sort(subkeys.begin(), subkeys.end(), folded_less);
+  }
+  auto value_less = [](const listed_value &a, const listed_value &b) { return a.folded < b.folded; };
+  std::stable_sort(values.begin(), values.end(), value_less);
+  values.erase(std::unique(values.begin(), values.end(),
+                           [](const listed_value &a, const listed_value &b) { return a.folded == b.folded; }),
+               values.end());
+  counts.subkeys = static_cast<uint32_t>(subkeys.size());
+  counts.values = static_cast<uint32_t>(values.size());
+  for (const std::string &n : subkeys)
+    counts.longest_subkey = std::max(counts.longest_subkey, static_cast<uint32_t>(n.size()));
+  for (const listed_value &v : values)
+    counts.longest_value_name = std::max(counts.longest_value_name, static_cast<uint32_t>(v.folded.size()));
   l.valid = true;
   l.view = std::move(view);
-  l.subkeys.clear();
-  l.values.clear();
-  l.subkeys.reserve(subkeys.size());
-  for (auto &[folded, name] : subkeys) l.subkeys.push_back(std::move(name));
-  l.values.reserve(values.size());
-  for (auto &[folded, v] : values) l.values.push_back(std::move(v));
+  l.subkeys = std::move(subkeys);
+  l.values = std::move(values);
+  l.counts = counts;
   *out = &l;
   return vek::status_ok;
 }
@@ -481,16 +501,7 @@ vek::status_t host_registry::query_key(uint32_t handle, int32_t option, registry
   const listing *l = nullptr;
   if (vek::status_t s = listing_of(*key, option, &l); s < 0) return s;
   HK_REGISTRY_COMMIT();
-  registry_counts c;
-  c.subkeys = static_cast<uint32_t>(l->subkeys.size());
-  c.values = static_cast<uint32_t>(l->values.size());
-  for (const std::string &n : l->subkeys)
-    c.longest_subkey = std::max<uint32_t>(c.longest_subkey, static_cast<uint32_t>(n.size()));
-  for (const listed_value &v : l->values) {
-    c.longest_value_name = std::max<uint32_t>(c.longest_value_name, static_cast<uint32_t>(v.name.size()));
-    c.longest_data = std::max<uint32_t>(c.longest_data, static_cast<uint32_t>(v.length));
-  }
-  *counts = c;
+  *counts = l->counts;
   return vek::status_ok;
 }
 

@@ -121,17 +121,18 @@ class host_registry {
     int64_t stamp = 0;
     bool operator==(const key_ref &) const = default;
   };
+  /* A value of a listing: its folded name and the key that holds it (its
+   * name as written, type and data are read when it is asked for). */
   struct listed_value {
-    std::string folded, name;
-    int32_t type = 0;
-    int64_t length = 0;
+    std::string folded;
     int64_t key = 0;
   };
   struct listing {
     bool valid = false;
     std::vector<key_ref> view;
-    std::vector<std::string> subkeys;
+    std::vector<std::string> subkeys;   /* as written, in folded order */
     std::vector<listed_value> values;
+    registry_counts counts;
   };
   struct open_handle {
     int64_t id = 0;
