@@ -196,9 +196,7 @@ status_t event_driver::ask(void *object, const std::string &whose,
       session_.inserts().set_for(status_no_attribute_id, {name});
       return status_no_attribute_id;
     }
-    host_arg_item query{};
-    query.id = static_cast<uint16_t>(id);
-    query.type = vek::item_type_double;
+    host_arg_item query = vek::item_of(static_cast<uint16_t>(id), vek::item_type_double);
     status_t status = vek::kernel_call_method(object, nullptr, vek::method_get_script_attribute, 1,
                                               &query);
     if (vek::status_failed(status)) return status;

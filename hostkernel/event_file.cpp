@@ -355,6 +355,22 @@ class simple_line {
     return true;
   }
 
+  /* A string as string() reads it, hashed for event_variable_index as it
+   * is scanned. */
+  bool hashed_string(std::string_view *out, uint32_t *hash) {
+    if (!take('"')) return false;
+    const char *at = text_.data();
+    size_t start = pos_, end = pos_, size = text_.size();
+    uint32_t h = event_name_hash_start;
+    while (end < size && plain_chars[static_cast<unsigned char>(at[end])])
+      h = event_name_hash_step(h, static_cast<unsigned char>(at[end++]));
+    if (end == size || at[end] != '"') return false;
+    *out = text_.substr(start, end - start);
+    *hash = h;
+    pos_ = end + 1;
+    return true;
+  }
+
   /* The characters a string of the common form holds as they stand. */
   static constexpr std::array<bool, 256> plain_chars = [] {
     std::array<bool, 256> plain{};
@@ -395,9 +411,19 @@ class simple_line {
     const char *first = text_.data() + start;
     const char *last = text_.data() + pos_;
     if (integral) {
+      /* Digits only, after an optional sign: summed here, with the 32-bit
+       * range checked as they come. */
       out->kind = plain::integer;
-      auto [end, ec] = std::from_chars(first, last, out->integer_value);
-      return ec == std::errc() && end == last;
+      const bool negative = *first == '-';
+      uint64_t magnitude = 0;
+      for (const char *p = negative ? first + 1 : first; p < last; ++p) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        if (magnitude > uint64_t{1} << 31) return false;
+      }
+      if (!negative && magnitude > uint64_t{INT32_MAX}) return false;
+      out->integer_value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                                    : static_cast<int32_t>(magnitude);
+      return true;
     }
     out->kind = plain::number;
     auto [end, ec] = std::from_chars(first, last, out->number_value);
@@ -455,12 +481,14 @@ class simple_line {
     for (;;) {
       space();
       std::string_view name;
-      if (!string(&name)) return false;
       int32_t slot;
       if (variables) {
-        slot = event_variable_index(name);
+        uint32_t hash = 0;
+        if (!hashed_string(&name, &hash)) return false;
+        slot = event_variable_index(name, hash);
         if (slot == event_var_event_name) return false;
       } else {
+        if (!string(&name)) return false;
         int32_t id = name_id(name);
         slot = id > 0 ? event_option_index(static_cast<uint32_t>(id)) : -1;
       }

@@ -16,8 +16,8 @@ constexpr size_t variable_places = 512;
 static_assert(variable_places >= 2 * event_variable_count);
 
 constexpr uint32_t name_hash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  uint32_t h = event_name_hash_start;
+  for (char c : name) h = event_name_hash_step(h, static_cast<unsigned char>(c));
   return h;
 }
 
@@ -70,7 +70,11 @@ const variable_ids &variables() {
 }  // namespace
 
 int32_t event_variable_index(std::string_view name) {
-  size_t at = name_hash(name) & (variable_places - 1);
+  return event_variable_index(name, name_hash(name));
+}
+
+int32_t event_variable_index(std::string_view name, uint32_t hash) {
+  size_t at = hash & (variable_places - 1);
   for (int16_t slot; (slot = variable_places_table[at]) >= 0; at = (at + 1) & (variable_places - 1))
     if (same_name(event_variable_names[slot], name)) return slot;
   return -1;

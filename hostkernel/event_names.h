@@ -34,6 +34,15 @@ constexpr int32_t event_var_source = vek::event_element_source;
 
 /* The slot of a variable name (exact, lower case), or -1. */
 int32_t event_variable_index(std::string_view name);
+
+/* The hash the variable names are found by (FNV-1a over the name's bytes),
+ * for a reader that hashes a name as it scans it; event_variable_index with
+ * the name's hash answers as the one without. */
+constexpr uint32_t event_name_hash_start = 2166136261u;
+constexpr uint32_t event_name_hash_step(uint32_t hash, unsigned char c) {
+  return (hash ^ c) * 16777619u;
+}
+int32_t event_variable_index(std::string_view name, uint32_t hash);
 /* The slot of an option id, or -1. */
 int32_t event_option_index(uint32_t id);
 

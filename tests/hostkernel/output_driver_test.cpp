@@ -125,10 +125,9 @@ std::string entries_of(void *collection) {
     return "<no iterator>";
   std::string entries;
   for (;;) {
-    host_arg_item asked[3] = {};
-    asked[0].id = vek::attr_iter_at_end, asked[0].type = vek::item_type_query;
-    asked[1].id = vek::attr_iter_key, asked[1].type = vek::item_type_query;
-    asked[2].id = vek::attr_iter_value, asked[2].type = vek::item_type_text;
+    host_arg_item asked[3] = {vek::item_query(vek::attr_iter_at_end),
+                              vek::item_query(vek::attr_iter_key),
+                              vek::item_of(vek::attr_iter_value, vek::item_type_text)};
     vek::object_call_fixed(made.value.ptr, vek::method_get_attributes, 1, asked);
     if (asked[0].value.i != 0) break;
     vek::object_call_fixed(made.value.ptr, vek::method_get_attributes, 2, asked + 1);

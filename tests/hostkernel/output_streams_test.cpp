@@ -242,21 +242,26 @@ TEST_F(Streams, FilesAreWrittenOutWhenTheOutputDataEnds) {
 /* Column information, as a BY-variable library asks for it. */
 class Columns : public Streams {
  protected:
+  static void set(hk::output_event &e, const char *variable, hk::event_value value) {
+    hk::event_setting &s = e.vars.emplace_back();
+    s.slot = hk::event_variable_index(variable);
+    s.value = std::move(value);
+  }
   hk::output_event colspec(const char *name, const char *label, const char *type,
                            const char *format, int32_t width) {
     hk::output_event e;
     e.name = "colspec";
-    e.vars.push_back({hk::event_variable_index("name"), std::string(name)});
-    e.vars.push_back({hk::event_variable_index("label"), std::string(label)});
-    e.vars.push_back({hk::event_variable_index("type"), std::string(type)});
-    if (*format) e.vars.push_back({hk::event_variable_index("vekformat"), std::string(format)});
-    if (width) e.vars.push_back({hk::event_variable_index("colwidth"), width});
+    set(e, "name", std::string(name));
+    set(e, "label", std::string(label));
+    set(e, "type", std::string(type));
+    if (*format) set(e, "vekformat", std::string(format));
+    if (width) set(e, "colwidth", width);
     return e;
   }
   hk::output_event table_start() {
     hk::output_event e;
     e.name = "table";
-    e.vars.push_back({hk::event_variable_index("state"), std::string("start")});
+    set(e, "state", std::string("start"));
     return e;
   }
   std::string text(const host_arg_item &item) {
