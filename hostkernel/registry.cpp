@@ -126,11 +126,8 @@ class host_registry::database {
         SQLITE_OK)
       return failed(why);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-      return failed(why);
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-      return failed(why);
+    if (!exec_waiting("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) return failed(why);
+    if (!exec_waiting("BEGIN IMMEDIATE")) return failed(why);
     if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
       failed(why);
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -156,6 +153,19 @@ class host_registry::database {
   sqlite3 *handle() { return db_; }
 
  private:
+  /* Runs sql, waiting out another connection that holds the file (which
+   * switching to WAL does not leave to the busy handler) up to the busy
+   * timeout. */
+  bool exec_waiting(const char *sql) {
+    for (int waited = 0;; waited += 10) {
+      int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return true;
+      if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) return false;
+      if (waited >= busy_timeout_ms) return false;
+      sqlite3_sleep(10);
+    }
+  }
+
   bool failed(std::string *why) {
     *why = message();
     return false;

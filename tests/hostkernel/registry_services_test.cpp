@@ -389,7 +389,7 @@ TEST(RegistryServices, TwoWritersAtOnceKeepBoth) {
     hk::host_registry r(folder.path(), fold);
     uint32_t key = 0;
     bool created = false;
-    ASSERT_EQ(r.create_key(hk::registry_top, "Shared", &key, &created), 0);
+    ASSERT_EQ(r.create_key(hk::registry_top, "Shared", &key, &created), 0) << r.inserts().back();
     for (int i = 0; i < 300; ++i)
       ASSERT_EQ(r.set_value(key, std::string(who) + std::to_string(i), 3, who), 0) << r.inserts()[1];
   };
