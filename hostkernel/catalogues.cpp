@@ -149,6 +149,7 @@ const status_entry statuses[] = {
     {0x80001047u, "The output has no column named %1."},
     {0x80001048u, "The output file %1 cannot be read: %2."},
     {0x80001049u, "No id is left for the attribute name %1."},
+    {0x80001060u, "A title is handed over as one text item of %1 bytes."},
 };
 
 }  // namespace

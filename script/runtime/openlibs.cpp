@@ -5,6 +5,7 @@
  */
 #include "lauxlib.h"
 #include "lualib.h"
+#include "script/lib/vekby.h"
 #include "script/lib/vekf.h"
 #include "script/lib/vekxaa.h"
 #include "script/lib/vekxj.h"
@@ -64,7 +65,7 @@ constexpr library libraries[] = {
     // {"vekxhl", luaopen_vekxhl, nullptr},
     {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},
-    // {"vekby", luaopen_vekby, nullptr},
+    {"vekby", luaopen_vekby, nullptr},
     // {"xmlparser", luaopen_xmlparser, nullptr},
     // {"vekhttp", luaopen_vekhttp, nullptr},
     // {"vekzip", luaopen_vekzip, nullptr},
