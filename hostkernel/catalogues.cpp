@@ -94,6 +94,21 @@ const status_entry statuses[] = {
     {0x801223B5u, "The tagset has no event output object: no event has brought one yet."},
     {0x801223B6u, "The tagset was made without an output-data object, which the method asked for needs."},
     {0x801223B7u, "%1 is not a stream kind; the kinds are 1 to 9."},
+    /* the registry */
+    {0x8001B001u, "The registry key %1 does not exist."},
+    {0x8001B002u, "The registry value %1 does not exist."},
+    {0x8001B003u, "The registry handle %1 is not open."},
+    {0x8001B004u, "The registry key of the handle %1 has been deleted."},
+    {0x8001B005u, "The registry name %1 is not valid: %2."},
+    {0x8001B006u, "The registry key has no more subkeys."},
+    {0x8001B007u, "The registry key has no more values."},
+    {0x8001B008u, "The buffer is too small for the registry name or value."},
+    {0x8001B009u, "The registry key %1 has subkeys and cannot be deleted."},
+    {0x8001B00Au, "%1 is not a registry value type; the types are 1 to 5."},
+    {0x8001B00Bu, "A registry value of type %1 cannot be %2 bytes long; it is %3 bytes long."},
+    {0x8001B00Cu, "The registry file %1 cannot be used: %2."},
+    {0x8001B00Du, "A registry key named by an empty name cannot be deleted."},
+    {0x8001B00Eu, "The registry value is too large to be handed over."},
     /* files */
     {0x00000801u, "There is no more data to read."},
     {0x80001004u, "The fileref %1 is not assigned."},
@@ -157,6 +172,7 @@ const status_entry statuses[] = {
     {0x80001047u, "The output has no column named %1."},
     {0x80001048u, "The output file %1 cannot be read: %2."},
     {0x80001049u, "No id is left for the attribute name %1."},
+    {0x80001060u, "A title is handed over as one text item of %1 bytes."},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
  */
 #include "lauxlib.h"
 #include "lualib.h"
+#include "script/lib/vekby.h"
 #include "script/lib/vekf.h"
+#include "script/lib/vekxaa.h"
 #include "script/lib/vekxc.h"
 #include "script/lib/vekxhl.h"
 #include "script/lib/vekxj.h"
@@ -65,9 +67,9 @@ constexpr library libraries[] = {
     {"vekxc", luaopen_vekxc, nullptr},
     {"vekxx", luaopen_vekxx, nullptr},
     {"vekxhl", luaopen_vekxhl, nullptr},
-    // {"vekxaa", luaopen_vekxaa, nullptr},
+    {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},
-    // {"vekby", luaopen_vekby, nullptr},
+    {"vekby", luaopen_vekby, nullptr},
     {"xmlparser", luaopen_xmlparser, nullptr},
     // {"vekhttp", luaopen_vekhttp, nullptr},
     // {"vekzip", luaopen_vekzip, nullptr},
