@@ -13,6 +13,22 @@ extern char **environ;
 
 namespace vektest {
 
+void scratch_folder_test::SetUp() {
+  char pattern[] = "/tmp/vek-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+}
+
+void scratch_folder_test::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string scratch_folder_test::write(const std::string &name, const std::string &text) {
+  std::ofstream(root_ / name, std::ios::binary) << text;
+  return (root_ / name).string();
+}
+
 hk::session_options module_session_options() {
   hk::session_options o;
   o.module_dir = VEK_TEST_MODULE_DIR;

@@ -17,6 +17,16 @@
 
 namespace vektest {
 
+/* A test with a folder of its own under /tmp, removed at its end. */
+class scratch_folder_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  /* Writes text to the file name in the folder and gives its path. */
+  std::string write(const std::string &name, const std::string &text);
+  std::filesystem::path root_;
+};
+
 /* A session whose modules come from the build's module folder. */
 hk::session_options module_session_options();
 
