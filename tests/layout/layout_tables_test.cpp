@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "layout/grammar_tables.h"
+#include "layout/parse_tables.h"
 
 namespace vek {
 namespace {
@@ -102,6 +103,43 @@ TEST(LayoutTables, CountsAndFixedEntries) {
   EXPECT_EQ(marker_text(75), "25:1");
   EXPECT_EQ(marker_text(39), "11");
   EXPECT_EQ(layout_marker_values[39 - 1], -1);
+}
+
+TEST(LayoutTables, DescriptorHoldsTheHeaderAndTheTablesInOrder) {
+  const parse_table_descriptor &d = layout_parse_tables;
+  auto bytes = reinterpret_cast<const uint8_t *>(&d);
+  auto u16_at = [&](size_t offset) {
+    uint16_t v;
+    std::memcpy(&v, bytes + offset, 2);
+    return v;
+  };
+  EXPECT_EQ(u16_at(0), 1);
+  EXPECT_EQ(u16_at(2), 134);
+  EXPECT_EQ(u16_at(4), 133);
+  EXPECT_EQ(u16_at(6), layout_prediction_size);
+  EXPECT_EQ(u16_at(128), 127);
+  EXPECT_EQ(u16_at(130), 63);
+  EXPECT_EQ(u16_at(132), 172);
+  uint64_t setting;
+  std::memcpy(&setting, bytes + 192, 8);
+  EXPECT_EQ(setting, 19u);
+  const void *expected[] = {
+      layout_rhs,          layout_rhs_start,       layout_lhs,           layout_prediction,
+      layout_prediction_base, layout_marker_action, layout_marker_values, layout_value_lists,
+      layout_token_names,  layout_token_name_start, layout_token_order,  layout_prediction_owner,
+      layout_token_kind,   layout_row_population,  layout_first_production,
+  };
+  for (size_t i = 0; i < parse_table_count; ++i) {
+    const void *table;
+    std::memcpy(&table, bytes + 8 + 8 * i, 8);
+    EXPECT_EQ(table, expected[i]) << "table " << i + 1;
+  }
+  /* Every other byte is 0. */
+  for (size_t offset = 134; offset < sizeof d; ++offset) {
+    if (offset < 192 || offset >= 200) {
+      EXPECT_EQ(bytes[offset], 0) << "byte " << offset;
+    }
+  }
 }
 
 TEST(LayoutTables, ProductionsAreConsecutiveAndEveryMarkerPlacedOnce) {
