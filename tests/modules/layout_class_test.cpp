@@ -42,15 +42,7 @@ class layout_class_test : public ::testing::Test {
     hk::host_class *known = session().objects().find(
         hk::upper_name(family.data(), static_cast<int32_t>(family.size())),
         hk::upper_name(klass.data(), static_cast<int32_t>(klass.size())));
-    vek::class_request r{};
-    r.existing = known ? &known->record : nullptr;
-    r.family_name = family.data();
-    r.family_name_length = static_cast<int32_t>(family.size());
-    r.class_name = klass.data();
-    r.class_name_length = static_cast<int32_t>(klass.size());
-    void *cell = &r;
-    session().inserts().clear();
-    return session().find_module("vekpanes")->request_handler()(1, &cell);
+    return request_class(session(), "vekpanes", family, klass, known ? &known->record : nullptr);
   }
 
   void *make_layout() {
