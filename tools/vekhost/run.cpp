@@ -17,6 +17,7 @@
 #include "hostkernel/names.h"
 #include "hostkernel/session.h"
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/fileref_option.h"
 #include "tools/vekhost/script_object.h"
 
 namespace vekhost {
@@ -30,6 +31,7 @@ struct run_request {
   bool profile = false;            /* --profile: the run starts the line profiler */
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
+  fileref_options filerefs;         /* --fileref NAME=PATH */
 };
 
 bool is_directory(const std::string &path) {
@@ -72,6 +74,8 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
         return usage_error(self, "--out needs a folder");
       r.out_dir = args[++i];
+    } else if (a == "--fileref") {
+      if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--profile") {
       r.profile = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -140,6 +144,8 @@ int run_run(std::span<char *> args) {
       return exit_failed;
     }
   }
+
+  if (!assign_fileref_options(session, request.filerefs, self)) return exit_failed;
 
   std::string error;
   if (session.load_module("vekrun", &error) == nullptr) {
