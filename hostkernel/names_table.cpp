@@ -113,6 +113,10 @@ const id_name_pair table[] = {
     {2479, "event_options"},
     {3324, "stream_kind"},
     {4004, "column_info_object"},
+    {103, "column_type"},
+    {289, "column_length"},
+    {340, "column_format"},
+    {349, "column_number"},
     /* options: the output-style attributes an event carries */
     {5135, "background"},
     {678, "foreground"},
