@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/readme_quote.h"
 
 namespace vektest {
 namespace {
@@ -192,15 +193,9 @@ TEST_F(vekxaa_test, TheExampleIsQuotedInTheReadme) {
   const std::string expected = file_text(source + "/tests/golden/examples/registry.out");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(r.out, expected);
-  const std::string readme = file_text(source + "/README.md");
-  const std::string command =
-      "    build/bin/vekhost run --registry \"$(mktemp -d)\" examples/libraries/registry.lua\n\nprints:\n\n";
-  size_t at = readme.find(command);
-  ASSERT_NE(at, std::string::npos);
-  std::string quoted;
-  std::istringstream lines(expected);
-  for (std::string l; std::getline(lines, l);) quoted += (l.empty() ? "" : "    " + l) + "\n";
-  EXPECT_EQ(readme.compare(at + command.size(), quoted.size(), quoted), 0);
+  EXPECT_TRUE(readme_quotes(
+      "build/bin/vekhost run --registry \"$(mktemp -d)\" examples/libraries/registry.lua", "prints:",
+      expected));
 }
 
 }  // namespace
