@@ -159,6 +159,31 @@ TEST_F(vekxaa_test, SetTypesItsValueAndRefusesWhatDoesNotFit) {
             "created new key\nopened existing key twice 0 0\n");
 }
 
+TEST_F(vekxaa_test, ClosedAndDeletedKeysFailClearly) {
+  EXPECT_EQ(output("local k = vekxaa.root():newkey('Gone') k:set('v', 1)\n"
+                   "local other = vekxaa.open('gone')\n"
+                   "print(k:close())\n"
+                   "print((select(2, k:close()):gsub('%d+', 'N')))\n"
+                   "print((select(2, k:value('v')):gsub('%d+', 'N')))\n"
+                   "k = nil collectgarbage() collectgarbage()\n"
+                   "print(vekxaa.deletekey('GONE'))\n"
+                   "print((select(2, other:value('v')):gsub('%d+', 'N')))\n"
+                   "print(vekxaa.open('Gone'))\n"
+                   "print(vekxaa.root():deletekey(''))\n"
+                   "print(vekxaa.root():open([[a\\\\b]]))\n"
+                   "print(vekxaa.root():open(string.rep('k', 256)))\n"),
+            "true\n"
+            "The registry handle N is not open.\n"
+            "The registry handle N is not open.\n"
+            "true\n"
+            "The registry key of the handle N has been deleted.\n"
+            "nil The registry key Gone does not exist.\n"
+            "nil A registry key named by an empty name cannot be deleted.\n"
+            "nil The registry name a\\\\b is not valid: it has an empty level.\n"
+            "nil The registry name " + std::string(64, 'k') +
+                "... is not valid: a level is longer than 255 bytes.\n");
+}
+
 TEST_F(vekxaa_test, TwoRunsWritingAtOnceKeepBoth) {
   auto writer = [this](const char *who) {
     const std::string code = "local k = vekxaa.root():newkey('Shared')\n"
