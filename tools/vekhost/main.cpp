@@ -21,7 +21,7 @@ const command commands[] = {
      run_info},
     {"run", "run a Lua script inside the host",
      "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--registry DIR]\n"
-     "                   [--profile] SCRIPT [NAME=VALUE ...]\n"
+     "                   [--profile] [--xml] [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
      "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
@@ -34,7 +34,9 @@ const command commands[] = {
      "Each NAME=VALUE becomes a field of the options table the script receives: the\n"
      "name lower-cased, a decimal number as a number, anything else as a text.\n"
      "Files the script writes go to the output folder (--out, made when missing;\n"
-     "default the current folder).  --profile starts the line profiler once the\n"
+     "default the current folder).  --fileref NAME=PATH (repeatable) assigns the\n"
+     "fileref NAME to the file or folder PATH, which the script may then read (a\n"
+     "folder: its files too) but not write.  --profile starts the line profiler once the\n"
      "script's main chunk has run: it times the script functions the host calls\n"
      "after that (a plain run calls none, so its report lists no lines).  When\n"
      "the script object ends the report is written to the file of fileref\n"
@@ -42,6 +44,9 @@ const command commands[] = {
      "luaprofl-1.txt, luaprofl-2.txt, ... that does not exist: 64-byte records\n"
      "without line ends, each the source name (32 bytes), the line number (10),\n"
      "the number of times it ran (10) and its time in microseconds (12).\n"
+     "--xml runs the script in a QEL.LUAXML object, which loads the XML extension\n"
+     "jvexml for the object's life (xmlparser uses it; without --xml the first\n"
+     "xmlparser.create loads it).\n"
      "The registry (the library vekxaa) is the file registry.db in the folder\n"
      "--registry names (made when missing; default $XDG_STATE_HOME/vekhost or\n"
      "~/.local/state/vekhost); values set in one run are read in the next.\n"
@@ -50,6 +55,7 @@ const command commands[] = {
      run_run},
     {"tagset", "run a Lua tagset over a file of output events",
      "usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR] [--registry DIR]\n"
+     "                      [--fileref NAME=PATH ...]\n"
      "\n"
      "Runs the tagset TAGSET.lua over the output events of EVENTS.jsonl.  The\n"
      "tagset's name is the file's base name (letters, digits and '_'); its folder\n"
@@ -61,6 +67,8 @@ const command commands[] = {
      "The body stream writes DIR/body.out unless the script asks for files of its\n"
      "own (xob.qel_server():new_output_file{path = NAME, stream_kind = KIND}).\n"
      "Output files are named relative to DIR (--out, made when missing; default\n"
+     "the current folder) and never leave it.  --fileref NAME=PATH (repeatable)\n"
+     "assigns the fileref NAME to the file or folder PATH for the tagset to read.\n"
      "the current folder) and never leave it.  --registry names the registry's\n"
      "folder, as for vekhost run.\n"
      "\n"

@@ -14,6 +14,7 @@
 #include "hostkernel/messages.h"
 #include "hostkernel/session.h"
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/fileref_option.h"
 
 namespace vekhost {
 
@@ -31,6 +32,7 @@ struct tagset_request {
   std::string registry_dir;  /* --registry: the registry's folder; empty: the default */
   std::string folder;        /* the tagset's folder */
   std::string name;          /* the tagset's name */
+  fileref_options filerefs;  /* --fileref NAME=PATH */
 };
 
 bool is_name(const std::string &name) {
@@ -49,6 +51,8 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
       if (i + 1 >= args.size()) return usage_error(self, "--out needs a folder");
       r.out_dir = args[++i];
       if (r.out_dir.empty()) return usage_error(self, "--out needs a folder");
+    } else if (a == "--fileref") {
+      if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--registry") {
       if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
         return usage_error(self, "--registry needs a folder");
@@ -161,6 +165,7 @@ int run_tagset(std::span<char *> args) {
                  request.folder.c_str());
     return exit_failed;
   }
+  if (!assign_fileref_options(session, request.filerefs, self)) return exit_failed;
   std::string error;
   if (session.load_module("vekrun", &error) == nullptr) {
     std::fprintf(stderr, "vekhost tagset: %s\n", error.c_str());
