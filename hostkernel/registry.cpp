@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -635,7 +634,6 @@ vek::status_t host_registry::delete_key(uint32_t handle, std::string_view name) 
   if (rc != SQLITE_DONE) return fail(status_registry_file, {file_, db_->message()});
   /* The parent loses a subkey. */
   const size_t cut = key.path.rfind('\\');
-  open_handle parent;
   const std::string parent_path = cut == std::string::npos ? "" : key.path.substr(0, cut);
   s = db_->get(st_key_by_path);
   sqlite3_bind_int(s, 1, key.tree);
