@@ -184,6 +184,16 @@ TEST_F(vekxaa_test, ClosedAndDeletedKeysFailClearly) {
                 "... is not valid: a level is longer than 255 bytes.\n");
 }
 
+TEST_F(vekxaa_test, KeysNeedTheScriptObjectBeforeAHostKeyIsOpened) {
+  EXPECT_EQ(output("vekxaa.root():newkey('K')\n"
+                   "local saved = _G['vek.lua.obj'] _G['vek.lua.obj'] = nil\n"
+                   "print(pcall(vekxaa.open, 'K'))\n"
+                   "_G['vek.lua.obj'] = saved\n"
+                   "print(vekxaa.open('K'):query())\n"),
+            "false the script object is not reachable through the global 'vek.lua.obj'\n"
+            "K 0 0\n");
+}
+
 TEST_F(vekxaa_test, TwoRunsWritingAtOnceKeepBoth) {
   auto writer = [this](const char *who) {
     const std::string code = "local k = vekxaa.root():newkey('Shared')\n"
