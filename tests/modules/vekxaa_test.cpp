@@ -194,6 +194,14 @@ TEST_F(vekxaa_test, KeysNeedTheScriptObjectBeforeAHostKeyIsOpened) {
             "K 0 0\n");
 }
 
+TEST_F(vekxaa_test, TheRegistryOptionNeedsAFolder) {
+  for (const char *command : {"run", "tagset"}) {
+    run_result r = run_vekhost({command, "--registry"});
+    EXPECT_EQ(r.exit_status, 2) << command;
+    EXPECT_NE(r.err.find("--registry needs a folder"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(vekxaa_test, TwoRunsWritingAtOnceKeepBoth) {
   auto writer = [this](const char *who) {
     const std::string code = "local k = vekxaa.root():newkey('Shared')\n"
