@@ -39,7 +39,14 @@ std::string settled(const fs::path &p) {
   std::error_code ec;
   fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
   if (ec) return {};
-  fs::path w = fs::weakly_canonical(abs.lexically_normal(), ec);
+  fs::path normal = abs.lexically_normal();
+  /* An existing path is settled by the system in one call. */
+  if (char *real = ::realpath(normal.c_str(), nullptr)) {
+    std::string s(real);
+    std::free(real);
+    return s;
+  }
+  fs::path w = fs::weakly_canonical(normal, ec);
   if (ec) return {};
   std::string s = w.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
