@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORKLOADS = ["numeric", "tables", "strings", "format", "calls", "empty"]
 GOALS = {"numeric": 1.05, "tables": 1.05, "calls": 1.05, "strings": 1.05,
-         "format": 1.5, "empty": 3.0}
+         "format": 1.2, "empty": 3.0}
 
 
 def best_time(cmd, runs):

@@ -1,7 +1,8 @@
 /*
  * Format and informat specifications applied to values.  The input's first
  * line is a specification (COMMA10.2, $UPCASE8., DATE9., ...), the rest a
- * value.  The specification is parsed as the host parses it; the format
+ * value.  The specification is parsed as the host parses it (a width or
+ * decimals is given or -1, never a negative number of its own); the format
  * and the informat of its name, where there are such, are applied with its
  * width and decimals: the format to the value read as a number (and, when
  * the value has eight bytes, to those bytes as a double) and to the value
@@ -44,6 +45,7 @@ bool parse(std::string_view text, parsed_spec *out) {
   std::memset(name, ' ', sizeof name);
   int16_t width = 0, decimals = 0;
   if (host_format_parse(&request, name, &width, &decimals) != vek::status_ok) return false;
+  if (width < -1 || decimals < -1) fault("a width or decimals parsed as a negative number", text);
   size_t length = sizeof name;
   while (length > 0 && name[length - 1] == ' ') --length;
   out->name.assign(name, length);

@@ -97,6 +97,11 @@ int32_t host_matherr(void *exception);
 int64_t host_timer_now(void);
 double host_timer_elapsed(int64_t start, int64_t end);
 
+/* Compares length bytes of two texts without regard to case (the
+ * session's upper-case table): 0 when equal, else the sign of the first
+ * difference. */
+int32_t host_compare_nocase(const char *a, const char *b, int32_t length);
+
 /* Releases a handle of host_make_callback. */
 vek::status_t host_free_callback(void *handle);
 
@@ -283,6 +288,48 @@ vek::status_t host_informat_num(vek::format_apply_request *request, void *handle
 vek::status_t host_informat_char(vek::format_apply_request *request, void *handle);
 vek::status_t host_informat_apply(const char *text, int32_t length, int32_t width, void *handle,
                                   double *value);
+
+/* The host registry: two trees of keys (user and system) holding named
+ * values of the types binary 1, double 2 (8 bytes), string 3, ulong 4 and
+ * long 5 (4 bytes each).  Handles: 0 the top, 1 the system root, 0x3E81 the
+ * user root.  option: 0 the key's own entries, 0x20 the user and system
+ * keys of the key's path merged, 0x100 the user key of the path when it
+ * exists, else the system key.  Buffers: *length carries the buffer's size
+ * in and the result's length out; too small a buffer gives
+ * status_registry_buffer_too_small with the lengths needed and nothing
+ * written.  Listings end with status_registry_no_more_subkeys or
+ * status_registry_no_more_values.  reserved is 0. */
+vek::status_t host_registry_open_key(void *env, uint32_t parent, const char *name, int32_t length,
+                                     uint32_t *handle);
+/* *disposition: 1.0 created, 2.0 opened. */
+vek::status_t host_registry_create_key(void *env, uint32_t parent, const char *name,
+                                       int32_t length, uint32_t *handle, double *disposition,
+                                       int32_t reserved);
+vek::status_t host_registry_close_key(void *env, uint32_t handle);
+/* Counts and the longest subkey name, value name and value data over the
+ * view option gives, each a full 32-bit number. */
+vek::status_t host_registry_query_key(void *env, uint32_t handle, int32_t *subkeys,
+                                      int32_t *longest_subkey, int32_t *values,
+                                      int32_t *longest_value_name, int32_t *longest_data,
+                                      int32_t option, int32_t reserved);
+/* The index-th subkey name and value, sorted by name without regard to case. */
+vek::status_t host_registry_enum_key(void *env, uint32_t handle, uint32_t index, char *name,
+                                     int32_t *length, int32_t option, int32_t reserved);
+vek::status_t host_registry_enum_value(void *env, uint32_t handle, uint32_t index, char *name,
+                                       int32_t *name_length, int32_t *type, void *data,
+                                       int32_t *data_length, int32_t option, int32_t reserved);
+vek::status_t host_registry_get_value(void *env, uint32_t handle, const char *name,
+                                      int32_t name_length, int32_t *type, void *data,
+                                      int32_t *data_length, int32_t option, int32_t reserved);
+vek::status_t host_registry_set_value(void *env, uint32_t handle, const char *name,
+                                      int32_t name_length, int32_t type, const void *data,
+                                      int32_t data_length, int32_t reserved);
+/* From handle 0, name is a path from the top (the user tree); a value path's
+ * part after its last '\' names the value. */
+vek::status_t host_registry_delete_key(void *env, uint32_t handle, const char *name,
+                                       int32_t length, int32_t reserved);
+vek::status_t host_registry_delete_value(void *env, uint32_t handle, const char *name,
+                                         int32_t length, int32_t reserved);
 
 /* ---- table 31: scanners, macro symbols, code submission ---------------- */
 

@@ -29,7 +29,7 @@ struct item_spec {
   bool width_star = false;
   int precision = -1;
   bool precision_star = false;
-  std::string_view length;
+  std::string_view length;   /* a literal: the spec outlives its format */
   char conversion = 0;
 };
 
@@ -67,16 +67,21 @@ item_spec read_spec(const char *&p) {
   }
   switch (*p) {
     case 'h':
+      s.length = p[1] == 'h' ? "hh" : "h";
+      p += s.length.size();
+      break;
     case 'l':
-      s.length = std::string_view(p, p[1] == p[0] ? 2 : 1);
+      s.length = p[1] == 'l' ? "ll" : "l";
       p += s.length.size();
       break;
     case 'j':
     case 't':
     case 'L':
-    case 'q':
-      s.length = std::string_view(p++, 1);
+    case 'q': {
+      static constexpr std::string_view single[] = {"j", "t", "L", "q"};
+      s.length = single[std::string_view("jtLq").find(*p++)];
       break;
+    }
     default:
       break;
   }
@@ -84,7 +89,17 @@ item_spec read_spec(const char *&p) {
   return s;
 }
 
-bool is_conversion(char c) { return c != 0 && std::strchr("diuoxXcspfFeEgGaA", c) != nullptr; }
+/* Numbers d i u o x X f F e E g G a A; the others c s p. */
+bool is_numeric(char c) {
+  switch (c) {
+    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+      return true;
+    default:
+      return false;
+  }
+}
+bool is_conversion(char c) { return is_numeric(c) || c == 'c' || c == 's' || c == 'p'; }
 bool is_signed(char c) { return c == 'd' || c == 'i'; }
 bool is_unsigned(char c) { return c == 'u' || c == 'o' || c == 'x' || c == 'X'; }
 bool wide_integer(std::string_view l) {
@@ -153,7 +168,17 @@ c_format c_spec(const item_spec &s, std::string_view length) {
   return f;
 }
 
-void format_number(std::string &out, const item_spec &s, va_list *args) {
+/* The C format with which format_number writes the item. */
+c_format number_form(const item_spec &s) {
+  if (is_signed(s.conversion) || is_unsigned(s.conversion)) return c_spec(s, "ll");
+  return c_spec(s, s.length == "L" ? "L" : "");
+}
+
+/* A numeric item's value, read as its conversion and length say, written
+ * by its C format (number_form) to out: by append with a string, in place
+ * with a buffer (false when the text and its NUL do not fit). */
+template <typename Write>
+auto write_number(const item_spec &s, va_list *args, Write &&write) {
   char c = s.conversion;
   if (is_signed(c)) {
     long long v;
@@ -161,41 +186,65 @@ void format_number(std::string &out, const item_spec &s, va_list *args) {
     else if (s.length == "h") v = static_cast<short>(va_arg(*args, int));
     else if (s.length == "hh") v = static_cast<signed char>(va_arg(*args, int));
     else v = va_arg(*args, int);
-    append_printf(out, c_spec(s, "ll"), v);
-  } else if (is_unsigned(c)) {
+    return write(v);
+  }
+  if (is_unsigned(c)) {
     unsigned long long v;
     if (wide_integer(s.length)) v = va_arg(*args, unsigned long long);
     else if (s.length == "h") v = static_cast<unsigned short>(va_arg(*args, unsigned));
     else if (s.length == "hh") v = static_cast<unsigned char>(va_arg(*args, unsigned));
     else v = va_arg(*args, unsigned);
-    append_printf(out, c_spec(s, "ll"), v);
-  } else if (s.length == "L") {
-    append_printf(out, c_spec(s, "L"), va_arg(*args, long double));
-  } else {
-    append_printf(out, c_spec(s, ""), va_arg(*args, double));
+    return write(v);
   }
+  if (s.length == "L") return write(va_arg(*args, long double));
+  return write(va_arg(*args, double));
+}
+
+void format_number(std::string &out, const item_spec &s, const c_format &form, va_list *args) {
+  write_number(s, args, [&](auto value) { append_printf(out, form, value); });
 }
 
 /*
- * The last format that was one floating item and nothing else -- "%.14g",
- * with which every number a script turns into text is formatted -- kept
- * parsed while it repeats.
+ * Formats that are one item and nothing else -- each conversion of
+ * string.format, and "%.14g", with which every number a script turns into
+ * text is formatted -- kept read and settled while they repeat: the last
+ * eight of them, so that a loop that uses no more than eight always finds
+ * its own.
  */
-struct floating_format_cache {
+struct lone_item {
   char format[24] = {};
-  c_format form{};
-  bool long_double = false;
+  size_t length = 0;        /* 0: the slot is free */
+  item_spec spec;
+  c_format form{};          /* numeric items: their C format */
 };
-thread_local floating_format_cache last_floating;
+constexpr size_t lone_item_slots = 8;
+thread_local lone_item lone_items[lone_item_slots];
+thread_local size_t next_lone_slot = 0;
 
-bool is_floating(char c) { return c != 0 && std::strchr("fFeEgGaA", c) != nullptr; }
+/* The kept lone item of this format, or null. */
+const lone_item *find_lone(const char *format) {
+  if (format[0] != '%') return nullptr;
+  size_t n = strnlen(format, sizeof lone_item::format);
+  if (n < 2 || n >= sizeof lone_item::format) return nullptr;
+  for (const lone_item &slot : lone_items)
+    if (slot.length == n && slot.format[n - 1] == format[n - 1] &&
+        std::memcmp(slot.format, format, n) == 0)
+      return &slot;
+  return nullptr;
+}
 
-void remember_floating(const char *format, const item_spec &s) {
+/* Keeps an item that is the whole format and takes no '*' argument, in
+ * place of the one kept longest. */
+void remember_lone(const char *format, const item_spec &s) {
+  if (s.width_star || s.precision_star) return;
   size_t n = std::strlen(format);
-  if (n >= sizeof last_floating.format) return;
-  std::memcpy(last_floating.format, format, n + 1);
-  last_floating.long_double = s.length == "L";
-  last_floating.form = c_spec(s, last_floating.long_double ? "L" : "");
+  if (n < 2 || n >= sizeof lone_item::format) return;
+  lone_item &slot = lone_items[next_lone_slot];
+  next_lone_slot = (next_lone_slot + 1) % lone_item_slots;
+  std::memcpy(slot.format, format, n + 1);
+  slot.length = n;
+  slot.spec = s;
+  if (is_numeric(s.conversion)) slot.form = number_form(s);
 }
 
 void format_text(std::string &out, item_spec &s, va_list *args) {
@@ -233,15 +282,38 @@ void settle_stars(item_spec &s, va_list *args) {
   }
 }
 
+/* Writes one conversion item whose spec is read and whose '*' arguments
+ * are taken ('s' takes its own). */
+void format_settled(std::string &out, item_spec &s, va_list *args) {
+  if (s.conversion == 'c') {
+    char ch = static_cast<char>(va_arg(*args, int));
+    append_padded(out, std::string_view(&ch, 1), s);
+  } else if (s.conversion == 'p') {
+    item_spec pointer;
+    if (s.flags.has('-')) pointer.flags.push_back('-');
+    pointer.width = s.width;
+    pointer.conversion = 'p';
+    append_printf(out, c_spec(pointer, ""), va_arg(*args, void *));
+  } else {
+    format_number(out, s, number_form(s), args);
+  }
+}
+
+void format_lone(std::string &out, const lone_item &kept, va_list *args) {
+  item_spec s = kept.spec;
+  if (s.conversion == 's') format_text(out, s, args);
+  else if (is_numeric(s.conversion)) format_number(out, s, kept.form, args);
+  else format_settled(out, s, args);
+}
+
 }  // namespace
 
 formatted format_host(const char *format, va_list *args) {
   formatted result;
   if (format == nullptr) return result;
   std::string &out = result.text;
-  if (format[0] == '%' && std::strcmp(format, last_floating.format) == 0) {
-    if (last_floating.long_double) append_printf(out, last_floating.form, va_arg(*args, long double));
-    else append_printf(out, last_floating.form, va_arg(*args, double));
+  if (const lone_item *kept = find_lone(format)) {
+    format_lone(out, *kept, args);
     return result;
   }
   for (const char *p = format; *p; ++p) {
@@ -265,41 +337,27 @@ formatted format_host(const char *format, va_list *args) {
       if (!s.conversion) break;
       continue;
     }
+    if (start == format && p[1] == '\0') remember_lone(format, s);
     if (s.conversion == 's') {
       format_text(out, s, args);
       continue;
     }
-    if (start == format && p[1] == '\0' && is_floating(s.conversion) && !s.width_star &&
-        !s.precision_star)
-      remember_floating(format, s);
     settle_stars(s, args);
-    if (s.conversion == 'c') {
-      char ch = static_cast<char>(va_arg(*args, int));
-      append_padded(out, std::string_view(&ch, 1), s);
-    } else if (s.conversion == 'p') {
-      item_spec pointer;
-      if (s.flags.has('-')) pointer.flags.push_back('-');
-      pointer.width = s.width;
-      pointer.conversion = 'p';
-      append_printf(out, c_spec(pointer, ""), va_arg(*args, void *));
-    } else {
-      format_number(out, s, args);
-    }
+    format_settled(out, s, args);
   }
   return result;
 }
 
 int32_t format_to_buffer(char *buffer, int32_t capacity, const char *format, va_list *args) {
   if (buffer == nullptr || capacity <= 0) return 0;
-  if (format != nullptr && format[0] == '%' && std::strcmp(format, last_floating.format) == 0) {
+  const lone_item *kept = format ? find_lone(format) : nullptr;
+  if (kept != nullptr && is_numeric(kept->spec.conversion)) {
     /* Written in place when text and NUL fit; else the general way below. */
     va_list copy;
     va_copy(copy, *args);
-    int n = last_floating.long_double
-                ? std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.form.text,
-                                va_arg(copy, long double))
-                : std::snprintf(buffer, static_cast<size_t>(capacity), last_floating.form.text,
-                                va_arg(copy, double));
+    int n = write_number(kept->spec, &copy, [&](auto value) {
+      return std::snprintf(buffer, static_cast<size_t>(capacity), kept->form.text, value);
+    });
     va_end(copy);
     if (n >= 0 && n < capacity) return n;
   }

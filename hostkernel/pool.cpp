@@ -22,6 +22,33 @@ pool_block *header_of(const void *block) {
   return static_cast<pool_block *>(const_cast<void *>(block)) - 1;
 }
 
+/*
+ * Spare blocks.  A script state allocates and frees blocks of a few sizes
+ * over and over (a table's nodes, say), which malloc serves slowly past its
+ * own small sizes.  So a freed block of at most spare_largest bytes goes on
+ * the pool's chain for its size class (spare_class bytes wide) while the
+ * pool keeps less than spare_limit bytes so, and the next block of that
+ * class is taken from there.  Such a block is always made at its class's
+ * full size, so that every block of a class fits every size of it.  Under
+ * the address sanitizer nothing is kept: it must see every free.
+ */
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keep_spares = false;
+#else
+constexpr bool keep_spares = true;
+#endif
+constexpr int64_t spare_largest = 4096;
+constexpr int64_t spare_class = 16;
+constexpr int64_t spare_limit = 1024 * 1024;
+
+size_t spare_class_of(int64_t size) { return static_cast<size_t>((size + spare_class - 1) / spare_class); }
+
+/* The bytes behind the header of a block of size bytes. */
+size_t room_for(int64_t size) {
+  if (size <= spare_largest) return spare_class_of(size) * spare_class;
+  return static_cast<size_t>(size);
+}
+
 void *op_allocate(pool *p, int64_t size, uint32_t flags) { return p->allocate(size, flags); }
 
 void op_free(pool *p, void *block, int64_t /*size*/, uint32_t /*flags*/) { p->free(block); }
@@ -43,8 +70,16 @@ pool::~pool() { clear(); }
 
 void *pool::allocate(int64_t size, uint32_t flags) {
   if (size < 0 || size > pool_max_block) return nullptr;
-  auto h = static_cast<pool_block *>(std::malloc(sizeof(pool_block) + static_cast<size_t>(size)));
-  if (h == nullptr) return nullptr;
+  pool_block *h = nullptr;
+  const size_t spare = spare_class_of(size);
+  if (size <= spare_largest && spare < spares.size() && spares[spare] != nullptr) {
+    h = spares[spare];
+    spares[spare] = h->next;
+    spare_bytes -= static_cast<int64_t>(room_for(size));
+  } else {
+    h = static_cast<pool_block *>(std::malloc(sizeof(pool_block) + room_for(size)));
+    if (h == nullptr) return nullptr;
+  }
   h->owner = this;
   h->size = size;
   h->prev = nullptr;
@@ -68,7 +103,20 @@ void pool::free(void *block) {
   if (h->next) h->next->prev = h->prev;
   live_bytes -= h->size;
   --live_blocks;
-  std::free(h);
+  keep_or_free(h);
+}
+
+void pool::keep_or_free(pool_block *h) {
+  const int64_t room = static_cast<int64_t>(room_for(h->size));
+  if (!keep_spares || h->size > spare_largest || spare_bytes + room > spare_limit) {
+    std::free(h);
+    return;
+  }
+  const size_t spare = spare_class_of(h->size);
+  if (spares.size() <= spare) spares.resize(spare + 1, nullptr);
+  h->next = spares[spare];
+  spares[spare] = h;
+  spare_bytes += room;
 }
 
 void *pool::reallocate(void *block, int64_t new_size, uint32_t flags) {
@@ -78,7 +126,7 @@ void *pool::reallocate(void *block, int64_t new_size, uint32_t flags) {
   if (h->owner != this) std::abort();
   int64_t old_size = h->size;
   pool_block *prev = h->prev, *next = h->next;
-  auto n = static_cast<pool_block *>(std::realloc(h, sizeof(pool_block) + static_cast<size_t>(new_size)));
+  auto n = static_cast<pool_block *>(std::realloc(h, sizeof(pool_block) + room_for(new_size)));
   if (n == nullptr) return nullptr;
   if (prev) prev->next = n; else blocks = n;
   if (next) next->prev = n;
@@ -97,6 +145,14 @@ void pool::clear() {
     std::free(blocks);
     blocks = next;
   }
+  for (pool_block *&chain : spares) {
+    while (chain) {
+      pool_block *next = chain->next;
+      std::free(chain);
+      chain = next;
+    }
+  }
+  spare_bytes = 0;
   live_bytes = 0;
   live_blocks = 0;
 }

@@ -3,7 +3,9 @@
  * its operations (0 allocate, 1 free, 2 release, 3 allocate, 4 free), word 5
  * is the environment that owns it.  Every block carries its size, so a free
  * with an unknown size (flags 4) works, and every pool counts its live bytes
- * so that tests can show that nothing leaks.
+ * so that tests can show that nothing leaks.  A pool keeps some of the
+ * small blocks freed to it for its next blocks of their size, as a pool
+ * that carves its blocks from larger ones does.
  */
 #ifndef VEK_HOSTKERNEL_POOL_H
 #define VEK_HOSTKERNEL_POOL_H
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hk {
 
@@ -37,6 +40,9 @@ struct pool : pool_interface {
   int64_t live_blocks = 0;
   int64_t peak_bytes = 0;
   int64_t total_allocations = 0;
+  /* Freed blocks kept for reuse, one chain per size class (pool.cpp). */
+  std::vector<pool_block *> spares;
+  int64_t spare_bytes = 0;
 
   explicit pool(environment *owner, std::string name = {});
   ~pool();
@@ -50,6 +56,10 @@ struct pool : pool_interface {
   void clear();
   /* The size of a block of this pool, or -1. */
   int64_t block_size(const void *block) const;
+
+ private:
+  /* Keeps a freed block as a spare, or frees it. */
+  void keep_or_free(pool_block *h);
 };
 
 /* Largest single block a pool hands out. */

@@ -59,7 +59,7 @@ for name in "${names[@]}"; do
     failed=$((failed + 1))
     echo "fuzz: $name FAILED; the end of $log:" >&2
     tail -n 40 "$log" >&2
-    ls "$crashes"/* 2>/dev/null | sed 's/^/fuzz: input: /' >&2 || true
+    sed -n 's/.*Test unit written to /fuzz: input: /p' "$log" >&2
   fi
 done
 echo "fuzz: $passed passed, $failed failed"

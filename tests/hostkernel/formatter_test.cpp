@@ -137,3 +137,33 @@ TEST(HostFormatter, ARepeatedFloatingItemKeepsTheBufferRule) {
     EXPECT_EQ(std::string(buffer, 2), "0.");
   }
 }
+
+TEST(HostFormatter, LoneItemsGiveTheSameTextEveryTimeTheyRepeat) {
+  /* A format that is one item alone is kept read; more of them than are
+   * kept, of every kind, each format read again or found. */
+  vektest::module_session ms;
+  struct Case {
+    std::string (*format)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {[] { return fmt("%5ld", 42L); }, "   42"},
+      {[] { return fmt("%lx", 255L); }, "ff"},
+      {[] { return fmt("%-8s", "v"); }, "v       "},
+      {[] { return fmt("%.3f", 1.0 / 7); }, "0.143"},
+      {[] { return fmt("%.14g", 1.0 / 3); }, "0.33333333333333"},
+      {[] { return fmt("%3c", 'B'); }, "  B"},
+      {[] { return fmt("%p", reinterpret_cast<void *>(0x1234)); }, "0x1234"},
+      {[] { return fmt("%hd", 70000); }, "4464"},
+      {[] { return fmt("%hhu", 300); }, "44"},
+      {[] { return fmt("%Lf", 2.25L); }, "2.250000"},
+      {[] { return fmt("%.2s", "abcdef"); }, "ab"},
+      {[] { return fmt("%*d", 4, 7); }, "   7"},
+      {[] { return fmt("%lld", LLONG_MIN); }, "-9223372036854775808"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Case &c : cases) EXPECT_EQ(c.format(), c.expected) << "round " << round;
+    /* the first few again, found where they were kept */
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cases[i].format(), cases[i].expected);
+  }
+}

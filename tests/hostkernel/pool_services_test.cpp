@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/host_vector.h"
 #include "host/services.h"
@@ -84,6 +85,60 @@ TEST_F(PoolServices, DestroyFreesEverythingOnce) {
   EXPECT_LT(host_pool_destroy(handle), 0);
   EXPECT_LT(host_pool_destroy(&s.default_pool()), 0);
   EXPECT_TRUE(s.owns_pool(&s.default_pool()));
+}
+
+}  // namespace
+
+namespace {
+
+/* A freed small block may serve the pool's next block of its size: such a
+ * block still comes zero-filled when asked, grows keeping its bytes, and
+ * counts as live only while it is; destroying the pool frees the spares. */
+TEST_F(PoolServices, AFreedBlockServesTheNextOfItsSizeAsANewOne) {
+  struct Case {
+    int64_t first, second;
+  };
+  const Case cases[] = {{2560, 2560}, {2560, 2550}, {2545, 2560}, {100, 97},
+                        {4096, 4081}, {0, 1},       {5000, 5000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    auto *b = static_cast<unsigned char *>(pool_alloc(handle, c.first, 0));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 0xAB, static_cast<size_t>(c.first));
+    pool_free(handle, b, c.first, 0);
+    EXPECT_EQ(p->live_bytes, 0);
+    EXPECT_EQ(p->live_blocks, 0);
+
+    auto *z = static_cast<unsigned char *>(pool_alloc(handle, c.second, 2));
+    ASSERT_NE(z, nullptr);
+    for (int64_t i = 0; i < c.second; ++i) ASSERT_EQ(z[i], 0) << i;
+    EXPECT_EQ(p->live_bytes, c.second);
+    EXPECT_EQ(p->block_size(z), c.second);
+    std::memset(z, 0xCD, static_cast<size_t>(c.second));
+    auto *g = static_cast<unsigned char *>(host_pool_realloc(handle, z, c.second, c.second + 3000, 2));
+    ASSERT_NE(g, nullptr);
+    for (int64_t i = 0; i < c.second; ++i) ASSERT_EQ(g[i], 0xCD) << i;
+    for (int64_t i = c.second; i < c.second + 3000; ++i) ASSERT_EQ(g[i], 0) << i;
+    pool_free(handle, g, c.second + 3000, 0);
+    EXPECT_EQ(p->live_bytes, 0);
+  }
+  /* Blocks taken while others of their size wait are blocks of their own. */
+  std::vector<unsigned char *> blocks;
+  for (int i = 0; i < 300; ++i) {
+    blocks.push_back(static_cast<unsigned char *>(pool_alloc(handle, 2560, 0)));
+    ASSERT_NE(blocks.back(), nullptr);
+    std::memset(blocks.back(), i, 2560);
+  }
+  for (int i = 0; i < 300; i += 2) pool_free(handle, blocks[static_cast<size_t>(i)], 2560, 0);
+  for (int i = 0; i < 300; i += 2) {
+    blocks[static_cast<size_t>(i)] = static_cast<unsigned char *>(pool_alloc(handle, 2560, 0));
+    std::memset(blocks[static_cast<size_t>(i)], i, 2560);
+  }
+  for (int i = 0; i < 300; ++i)
+    for (int at : {0, 2559}) ASSERT_EQ(blocks[static_cast<size_t>(i)][at], i & 0xFF) << i;
+  EXPECT_EQ(p->live_blocks, 300);
+  EXPECT_EQ(p->live_bytes, 300 * 2560);
+  EXPECT_EQ(host_pool_destroy(handle), 0);
 }
 
 }  // namespace

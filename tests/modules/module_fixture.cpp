@@ -13,6 +13,22 @@ extern char **environ;
 
 namespace vektest {
 
+void scratch_folder_test::SetUp() {
+  char pattern[] = "/tmp/vek-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+}
+
+void scratch_folder_test::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string scratch_folder_test::write(const std::string &name, const std::string &text) {
+  std::ofstream(root_ / name, std::ios::binary) << text;
+  return (root_ / name).string();
+}
+
 hk::session_options module_session_options() {
   hk::session_options o;
   o.module_dir = VEK_TEST_MODULE_DIR;
@@ -29,6 +45,20 @@ std::string slurp(const std::string &path) {
 }
 
 }  // namespace
+
+vek::status_t request_class(hk::session &session, const std::string &module,
+                            const std::string &family, const std::string &klass,
+                            vek::class_record *existing) {
+  vek::class_request r{};
+  r.existing = existing;
+  r.family_name = family.data();
+  r.family_name_length = static_cast<int32_t>(family.size());
+  r.class_name = klass.data();
+  r.class_name_length = static_cast<int32_t>(klass.size());
+  void *cell = &r;
+  session.inserts().clear();
+  return session.find_module(module)->request_handler()(1, &cell);
+}
 
 run_result run_vekhost(const std::vector<std::string> &args) {
   run_result r;

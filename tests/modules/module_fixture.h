@@ -12,13 +12,31 @@
 #include <string>
 #include <vector>
 
+#include "host/object.h"
 #include "hostkernel/loader.h"
 #include "hostkernel/session.h"
 
 namespace vektest {
 
+/* A test with a folder of its own under /tmp, removed at its end. */
+class scratch_folder_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  /* Writes text to the file name in the folder and gives its path. */
+  std::string write(const std::string &name, const std::string &text);
+  std::filesystem::path root_;
+};
+
 /* A session whose modules come from the build's module folder. */
 hk::session_options module_session_options();
+
+/* Asks a loaded module for a class as the host does (action 1), naming
+ * the class record when it exists already; the message inserts are cleared
+ * first. */
+vek::status_t request_class(hk::session &session, const std::string &module,
+                            const std::string &family, const std::string &klass,
+                            vek::class_record *existing);
 
 /* The result of running vekhost. */
 struct run_result {

@@ -17,12 +17,15 @@
 namespace vektest {
 namespace {
 
-/* Light userdata a script can put in place of its object. */
-const std::vector<std::string> replacements = {
-    "debug.getregistry()['vek.lua.xob.clsman']",  /* a host object of another class */
-    "debug.getregistry()['vek.lua.mcoh']",        /* a class record, no object */
-    "debug.getregistry()['vek.lua.reb']",         /* the environment */
-    "debug.getregistry()['vek.lua.xob.qel.server']",  /* null */
+/* What a script can do to the values that lead to its object: put other
+ * light userdata in place of the global, or of the class record that
+ * locates the object's instance data. */
+const std::vector<std::string> tamperings = {
+    "_G['vek.lua.obj'] = R['vek.lua.xob.clsman']",      /* a host object of another class */
+    "_G['vek.lua.obj'] = R['vek.lua.mcoh']",            /* a class record, no object */
+    "_G['vek.lua.obj'] = R['vek.lua.reb']",             /* the environment */
+    "_G['vek.lua.obj'] = R['vek.lua.xob.qel.server']",  /* null */
+    "R['vek.lua.mcoh'] = R['vek.lua.xob.clsman']",      /* an object for the class record */
 };
 
 class script_guard_test : public script_test {
@@ -35,11 +38,12 @@ class script_guard_test : public script_test {
   }
 };
 
-TEST_F(script_guard_test, TheProfilerStopsWhenTheGlobalNoLongerLeadsToTheObject) {
-  for (const std::string &replacement : replacements) {
-    SCOPED_TRACE(replacement);
+TEST_F(script_guard_test, TheProfilerStopsWhenTheScriptCutsItOffFromTheObject) {
+  for (const std::string &tampering : tamperings) {
+    SCOPED_TRACE(tampering);
     write_script("replaced", "function f() return 1 end\n"
-                             "function replace() _G['vek.lua.obj'] = " + replacement + " end\n");
+                             "function replace() local R = debug.getregistry() " + tampering +
+                                 " end\n");
     assign_script_folder();
     void *object = create();
     ASSERT_NE(object, nullptr);
@@ -58,13 +62,13 @@ TEST_F(script_guard_test, TheProfilerStopsWhenTheGlobalNoLongerLeadsToTheObject)
   }
 }
 
-TEST_F(script_guard_test, RequireRaisesWhenTheGlobalNoLongerLeadsToTheObject) {
+TEST_F(script_guard_test, RequireRaisesWhenTheScriptCutsItOffFromTheObject) {
   write_script("module", "return 'loaded'\n");
-  for (const std::string &replacement : replacements) {
-    SCOPED_TRACE(replacement);
+  for (const std::string &tampering : tamperings) {
+    SCOPED_TRACE(tampering);
     write_script("asker", "print(require('module'))\n"
                           "package.loaded.module = nil\n"
-                          "_G['vek.lua.obj'] = " + replacement + "\n"
+                          "local R = debug.getregistry() " + tampering + "\n"
                           "print(pcall(require, 'module'))\n");
     assign_script_folder();
     void *object = create();
@@ -78,24 +82,8 @@ TEST_F(script_guard_test, RequireRaisesWhenTheGlobalNoLongerLeadsToTheObject) {
   }
 }
 
-/* A folder of its own for scripts that vekhost runs, removed at the end. */
-class guarded_run : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vekhost-guard-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  std::string write(const std::string &name, const std::string &text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
-    return (root_ / name).string();
-  }
-  std::filesystem::path root_;
-};
+/* Scripts that vekhost runs, in a folder of their own. */
+using guarded_run = scratch_folder_test;
 
 TEST_F(guarded_run, RecursionsOfTheRuntimeEndInAnErrorThatSaysWhy) {
   struct recursion {

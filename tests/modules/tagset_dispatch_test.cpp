@@ -4,9 +4,12 @@
  * once a dispatch returns, short lists, script errors under message 934,
  * and the pool given back when the tagset ends.
  */
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "hostkernel/names.h"
 #include "tests/modules/tagset_test_fixture.h"
 
 namespace vektest {
@@ -126,6 +129,133 @@ TEST_F(tagset_dispatch_test, TheEventTableNamesVariablesByPlaceAndOptionsByTheHo
             "row number 3\n"
             "value number 2.5\n"
             "--");
+}
+
+/* do_event records how many fields the event table has, then every field
+ * but the event name as name=value, sorted; or, for a full table, the
+ * count and the sum of the values. */
+const char *count_script = R"(
+fields = {}
+function do_event(tagset, event)
+  local count, sum, names = 0, 0, {}
+  for name, value in pairs(event) do
+    count = count + 1
+    if name ~= "event_name" then
+      names[#names + 1] = name .. "=" .. tostring(value)
+      if type(value) == "number" then sum = sum + value end
+    end
+  end
+  table.sort(names)
+  if count > 10 then record(count, sum) else record(count, table.concat(names, ",")) end
+end
+)";
+
+/* The host's name of an option, as the tagset gives it: lower case. */
+std::string option_name(int32_t index) {
+  std::string text(hk::id_name(vek::event_option_codes[index]));
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_F(tagset_dispatch_test, TheEventTableHoldsExactlyThePresentElements) {
+  ASSERT_EQ(start("fields", count_script), vek::status_ok);
+  std::string expected;
+  auto expect = [&](const std::string &line) { expected += (expected.empty() ? "" : "\n") + line; };
+
+  /* One element present at each place of either list, the name aside. */
+  for (int32_t i = 0; i < variable_count; ++i) {
+    if (i == vek::event_element_name) continue;
+    std::vector<host_arg_item> vars = event("Cell");
+    vars[i] = vek::item_int(900, i);
+    ASSERT_EQ(dispatch(vars), vek::status_ok) << i;
+    expect("2 " + std::string(vek::event_variable_names[i]) + "=" + std::to_string(i));
+  }
+  for (int32_t i = 0; i < vek::event_option_named; ++i) {
+    std::vector<host_arg_item> vars = event("Cell");
+    std::vector<host_arg_item> opts = options();
+    opts[i] = vek::item_int(901, 1000 + i);
+    ASSERT_EQ(dispatch(vars, &opts), vek::status_ok) << i;
+    expect("2 " + option_name(i) + "=" + std::to_string(1000 + i));
+  }
+  /* Only the name; and the last elements of both lists beside the first. */
+  {
+    std::vector<host_arg_item> vars = event("Cell");
+    std::vector<host_arg_item> opts = options();
+    ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+    expect("1 ");
+    vars[0] = vek::item_int(900, 1);
+    vars[variable_count - 1] = vek::item_int(900, 2);
+    opts[0] = vek::item_int(901, 3);
+    opts[vek::event_option_named - 1] = vek::item_int(901, 4);
+    ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+    std::vector<std::string> names = {
+        "text=1", std::string(vek::event_variable_names[variable_count - 1]) + "=2",
+        option_name(0) + "=3", option_name(vek::event_option_named - 1) + "=4"};
+    std::sort(names.begin(), names.end());
+    std::string line = "5 ";
+    for (size_t k = 0; k < names.size(); ++k) line += (k ? "," : "") + names[k];
+    expect(line);
+  }
+  /* Every element of both lists present: far more than the room made. */
+  {
+    std::vector<host_arg_item> vars = event("Cell");
+    std::vector<host_arg_item> opts = options();
+    int64_t sum = 0;
+    for (int32_t i = 0; i < variable_count; ++i) {
+      if (i == vek::event_element_name) continue;
+      vars[i] = vek::item_int(900, i);
+      sum += i;
+    }
+    for (int32_t i = 0; i < option_count; ++i) {
+      opts[i] = vek::item_int(901, 1000 + i);
+      if (i < vek::event_option_named) sum += 1000 + i;
+    }
+    ASSERT_EQ(dispatch(vars, &opts), vek::status_ok);
+    expect(std::to_string(variable_count + vek::event_option_named) + " " + std::to_string(sum));
+  }
+  EXPECT_EQ(seen(), expected);
+}
+
+TEST_F(tagset_dispatch_test, EachEventGoesToTheTableOfTheScriptRunLast) {
+  const char *tables = "first = {name = 'first'}\nsecond = {name = 'second'}\n"
+                       "function do_event(tagset, event) record(tagset.name) end\n";
+  ASSERT_EQ(start("first", tables), vek::status_ok);
+  std::vector<host_arg_item> vars = event("doc");
+  ASSERT_EQ(dispatch(vars), vek::status_ok);
+  /* Runs after the first leave the prelude's record and seen as they are. */
+  write_script("second", tables);
+  write_script("firsts", "firsts = first\n");
+  for (const char *name : {"tagsets.second", "tagsets.firsts", "tagsets.second"}) {
+    ASSERT_EQ(run(tagset_, name), vek::status_ok) << name;
+    ASSERT_EQ(dispatch(vars), vek::status_ok) << name;
+  }
+  EXPECT_EQ(seen(), "first\nsecond\nfirst\nsecond");
+}
+
+/* A state that makes a table of some 2.6 KB per event and drops it keeps
+ * its heap bounded: the collector of a tagset's state runs. */
+TEST_F(tagset_dispatch_test, TheHeapStaysBoundedOverManyEvents) {
+  ASSERT_EQ(start("heap", R"(
+heap = {peak = 0, first = nil}
+function do_event(tagset, event)
+  local kb = collectgarbage("count")
+  tagset.first = tagset.first or kb
+  if kb > tagset.peak then tagset.peak = kb end
+end
+function peak() return heap.peak - heap.first end
+)"),
+            vek::status_ok);
+  constexpr int events = 20000;  /* some 50 MB of event tables in all */
+  for (int n = 0; n < events; ++n) {
+    std::vector<host_arg_item> vars = event("Row");
+    vars[14] = vek::item_int(900, n);
+    ASSERT_EQ(dispatch(vars), vek::status_ok);
+  }
+  host_arg_item results{};
+  ASSERT_EQ(call(tagset_, "peak", {}, &results), vek::status_ok);
+  ASSERT_EQ(results.value.counted.length, 1);
+  const double growth_kb = static_cast<host_arg_item *>(results.pointer)[0].value.d;
+  EXPECT_LT(growth_kb, 4096.0) << "the heap grew by " << growth_kb << " KB";
 }
 
 TEST_F(tagset_dispatch_test, OptionElementsFrom151OnGiveNoField) {

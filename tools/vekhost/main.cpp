@@ -20,8 +20,8 @@ const command commands[] = {
      "module cannot be loaded.\n",
      run_info},
     {"run", "run a Lua script inside the host",
-     "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--profile]\n"
-     "                   [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
+     "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--registry DIR]\n"
+     "                   [--profile] [--xml] [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
      "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
@@ -44,11 +44,18 @@ const command commands[] = {
      "luaprofl-1.txt, luaprofl-2.txt, ... that does not exist: 64-byte records\n"
      "without line ends, each the source name (32 bytes), the line number (10),\n"
      "the number of times it ran (10) and its time in microseconds (12).\n"
+     "--xml runs the script in a QEL.LUAXML object, which loads the XML extension\n"
+     "jvexml for the object's life (xmlparser uses it; without --xml the first\n"
+     "xmlparser.create loads it).\n"
+     "The registry (the library vekxaa) is the file registry.db in the folder\n"
+     "--registry names (made when missing; default $XDG_STATE_HOME/vekhost or\n"
+     "~/.local/state/vekhost); values set in one run are read in the next.\n"
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},
     {"tagset", "run a Lua tagset over a file of output events",
-     "usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR] [--fileref NAME=PATH ...]\n"
+     "usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR] [--registry DIR]\n"
+     "                      [--fileref NAME=PATH ...]\n"
      "\n"
      "Runs the tagset TAGSET.lua over the output events of EVENTS.jsonl.  The\n"
      "tagset's name is the file's base name (letters, digits and '_'); its folder\n"
@@ -62,6 +69,8 @@ const command commands[] = {
      "Output files are named relative to DIR (--out, made when missing; default\n"
      "the current folder) and never leave it.  --fileref NAME=PATH (repeatable)\n"
      "assigns the fileref NAME to the file or folder PATH for the tagset to read.\n"
+     "the current folder) and never leave it.  --registry names the registry's\n"
+     "folder, as for vekhost run.\n"
      "\n"
      "EVENTS.jsonl holds one event per line, for example\n"
      "  {\"event\": \"table\", \"vars\": {\"state\": \"start\", \"name\": \"t1\"},\n"

@@ -28,7 +28,9 @@ struct run_request {
   std::string scripts_dir;
   std::string store_dir;
   std::string out_dir;             /* --out: the output folder; empty: the current folder */
+  std::string registry_dir;        /* --registry: the registry's folder; empty: the default */
   bool profile = false;            /* --profile: the run starts the line profiler */
+  bool xml = false;                /* --xml: the run's object is a QEL.LUAXML */
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
   fileref_options filerefs;         /* --fileref NAME=PATH */
@@ -76,8 +78,14 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       r.out_dir = args[++i];
     } else if (a == "--fileref") {
       if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
+    } else if (a == "--registry") {
+      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
+        return usage_error(self, "--registry needs a folder");
+      r.registry_dir = args[++i];
     } else if (a == "--profile") {
       r.profile = true;
+    } else if (a == "--xml") {
+      r.xml = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -136,6 +144,7 @@ int run_run(std::span<char *> args) {
   options.log_sink = stdout;
   options.store_dir = request.store_dir;
   options.output_dir = request.out_dir;
+  options.registry_dir = request.registry_dir;
   hk::session session(options);
   if (!script_dir.empty()) {
     vek::status_t s = session.assign_fileref("VEKRUN", script_dir);
@@ -153,7 +162,7 @@ int run_run(std::span<char *> args) {
     return exit_failed;
   }
 
-  script_object script(session);
+  script_object script(session, request.xml ? "luaxml" : "lua");
   vek::status_t status = script.create();
   if (!vek::status_failed(status))
     status = script.run(run_name, request.options, request.profile);
