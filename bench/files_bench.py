@@ -83,6 +83,9 @@ def main():
 
         def keep(name, value):
             best[name] = min(best.get(name, value), value)
+            rounds.setdefault(name, []).append(value)
+
+        rounds = {}
 
         def run(script, fileref, extra=()):
             return timed([vekhost, "run", "--out", out, "--fileref", fileref,
@@ -116,11 +119,16 @@ def main():
             keep("rm", timed(["rm", "-rf", tree])[0])
 
         mib = a.mib * (1 << 20) / 1e6
+        def ratio(top, bottom):
+            """The best of the rounds' own ratios: each round times both
+            side by side, so a busy moment weighs on both of them."""
+            return min(t / b for t, b in zip(rounds[top], rounds[bottom]))
+
         ratios = {
-            "copy blocks (cat time / vekhost time)": best["cat"] / best["blocks"],
-            "copy lines (vekhost time / lua5.1 time)": best["lines"] / best["lua"],
-            "listing (vekhost time / find time)": best["listing"] / best["find"],
-            "rmdir (vekhost time / rm -rf time)": best["rmdir"] / best["rm"],
+            "copy blocks (cat time / vekhost time)": 1 / ratio("blocks", "cat"),
+            "copy lines (vekhost time / lua5.1 time)": ratio("lines", "lua"),
+            "listing (vekhost time / find time)": ratio("listing", "find"),
+            "rmdir (vekhost time / rm -rf time)": ratio("rmdir", "rm"),
         }
         print(f"copy {a.mib} MiB: cat {mib / best['cat']:.0f} MB/s, blocks {mib / best['blocks']:.0f} MB/s, "
               f"lines {best['lines']:.2f} s, lua5.1 io.lines {best['lua']:.2f} s")
