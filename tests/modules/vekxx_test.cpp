@@ -3,6 +3,7 @@
  * letters of the opens, information against stat, listings against find,
  * members, tree removal with links, and the path functions.
  */
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,9 +251,17 @@ print(vekxx.mkdir('sub', 'sibling'), f:rmdir(), f:exists())
 
 TEST_F(Vekxx, DeepTreesAreRemovedToo) {
   fs::path p = root / "out" / "deep";
-  std::string rel = "deep";
-  for (int i = 0; i < 300; ++i) rel += "/d";
-  fs::create_directories(root / "out" / rel);
+  /* 300 levels, made one below the other */
+  fs::create_directories(p);
+  int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 300 && fd >= 0; ++i) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0777), 0);
+    int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
   vektest::run_result r = run("print(vekxx.rmdir('deep'))");
   EXPECT_EQ(r.out, "true\n") << r.err;
   EXPECT_FALSE(fs::exists(p));
