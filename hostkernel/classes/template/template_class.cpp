@@ -1,13 +1,16 @@
 /*
  * TEMPLATE.TEMPLATE: the parent of the template classes.  Its part of the
  * instance data is vek::template_part; word 0 points at the template's
- * option bits, which the stand-in keeps in word 1 of that part.
+ * option bits, which the stand-in keeps in word 1 of that part.  A
+ * template delivers through the output-delivery context current when it
+ * is made (word 2; none when no context is open).
  */
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "host/template.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/objects.h"
+#include "hostkernel/output_contexts.h"
 #include "hostkernel/session.h"
 
 namespace hk {
@@ -26,6 +29,7 @@ status_t template_new(void *context, method_binding *binding, int64_t, int64_t c
   if (vek::status_failed(status)) return status;
   auto part = static_cast<vek::template_part *>(vek::instance_data(items[0].value.ptr, binding));
   part->options = reinterpret_cast<const uint8_t *>(&part->reserved1);
+  part->delivery = current_output_context(session::current());
   return status;
 }
 
