@@ -3,7 +3,9 @@
  * instance data is vek::template_part; word 0 points at the template's
  * option bits, which the stand-in keeps in word 1 of that part.  A
  * template delivers through the output-delivery context current when it
- * is made (word 2; none when no context is open).
+ * is made (word 2; none when no context is open).  Its own part holds
+ * nothing that is stored: 183 (store) and 184 (load) succeed without
+ * writing or reading, so that a derived class stores after them.
  */
 #include "frame/dispatch.h"
 #include "host/ids.h"
@@ -33,6 +35,10 @@ status_t template_new(void *context, method_binding *binding, int64_t, int64_t c
   return status;
 }
 
+status_t template_store_nothing(void *, method_binding *, int64_t, int64_t, host_arg_item *) {
+  return vek::status_ok;
+}
+
 }  // namespace
 
 void define_template(session &s) {
@@ -40,6 +46,8 @@ void define_template(session &s) {
   host_class *c = objects.define("TEMPLATE", "TEMPLATE", "BASE.OBJECT",
                                  static_cast<int32_t>(vek::template_part_size), 0, nullptr);
   objects.install(c, vek::method_new, template_new, vek::install_kind_constructor);
+  objects.install(c, vek::method_store, template_store_nothing, vek::install_kind_method);
+  objects.install(c, vek::method_load, template_store_nothing, vek::install_kind_method);
 }
 
 }  // namespace hk
