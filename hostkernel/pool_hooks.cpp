@@ -51,7 +51,7 @@ const pool_destroy_registration *find_destroy_registration(session &s, const voi
   return nullptr;
 }
 
-void before_pool_destroyed(session &s, pool *p) {
+void destroy_pool_with_callbacks(session &s, pool *p) {
   hook_table &t = table(s);
   for (auto it = t.named.begin(); it != t.named.end();)
     it = it->second == p ? t.named.erase(it) : std::next(it);
@@ -62,6 +62,7 @@ void before_pool_destroyed(session &s, pool *p) {
       reinterpret_cast<destroy_routine>(cb->routine)(p, &*it, cb->environment);
   }
   t.registrations.remove_if([p](const pool_destroy_registration &r) { return r.target == p; });
+  s.destroy_pool(p);
 }
 
 pool_destroy_registration *add_destroy_callback(session &s, pool *p, void *callback) {

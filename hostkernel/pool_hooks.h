@@ -35,9 +35,9 @@ pool_destroy_registration *add_destroy_callback(session &s, pool *p, void *callb
 /* The registration if it is one of the session's live ones, else null. */
 const pool_destroy_registration *find_destroy_registration(session &s, const void *registration);
 
-/* Calls the pool's destroy callbacks and forgets the pool's name and
- * registrations; the caller then destroys the pool. */
-void before_pool_destroyed(session &s, pool *p);
+/* Calls the pool's destroy callbacks, forgets the pool's name and
+ * registrations, then destroys the pool (what host_pool_destroy does). */
+void destroy_pool_with_callbacks(session &s, pool *p);
 
 }  // namespace hk
 

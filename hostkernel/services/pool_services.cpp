@@ -39,8 +39,7 @@ vek::status_t host_pool_destroy(void *pool_handle) {
   session &s = session::current();
   auto p = static_cast<pool *>(pool_handle);
   if (p == nullptr || !s.owns_pool(p) || p == &s.default_pool()) return vek::status_bad_request;
-  before_pool_destroyed(s, p);
-  s.destroy_pool(p);
+  destroy_pool_with_callbacks(s, p);
   return vek::status_ok;
 }
 HK_SERVICE(host_pool_destroy);
