@@ -9,6 +9,7 @@
 #include "host/ids.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/host_state.h"
+#include "hostkernel/classes/state_lifecycle.h"
 #include "hostkernel/host_strings.h"
 
 namespace hk {
@@ -52,22 +53,6 @@ void refresh_answers(style_state &s) {
     s.answers.push_back(vek::item_text(0, value.data(), static_cast<uint16_t>(value.size())));
 }
 
-status_t style_new(void *context, method_binding *binding, int64_t, int64_t count,
-                   host_arg_item *items) {
-  status_t status = vek::kernel_call_parent(context, binding, vek::method_new,
-                                            static_cast<int32_t>(count), items);
-  if (vek::status_failed(status)) return status;
-  attach_state(items[0].value.ptr, binding, std::make_shared<style_state>());
-  return status;
-}
-
-status_t style_term(void *object, method_binding *binding, int64_t, int64_t count,
-                    host_arg_item *items) {
-  detach_state(object, binding);
-  return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
-                                 items);
-}
-
 status_t style_find(void *object, method_binding *binding, int64_t, int64_t count,
                     host_arg_item *items) {
   style_state *s = binding_state<style_state>(object, binding);
@@ -103,8 +88,9 @@ void define_style(session &s) {
   object_system &objects = s.objects();
   host_class *c = objects.define("TEMPLATE", "STYLE", "BASE.OBJECT", host_state_instance_size, 0,
                                  nullptr);
-  objects.install(c, vek::method_new, style_new, vek::install_kind_constructor);
-  objects.install(c, vek::method_term, style_term, vek::install_kind_method);
+  objects.install(c, vek::method_new, state_object_new<style_state>,
+                  vek::install_kind_constructor);
+  objects.install(c, vek::method_term, state_object_term, vek::install_kind_method);
   objects.install(c, vek::method_find, style_find, vek::install_kind_method);
 }
 

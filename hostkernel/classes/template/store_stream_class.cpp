@@ -6,6 +6,7 @@
 #include "frame/item_list.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/host_state.h"
+#include "hostkernel/classes/state_lifecycle.h"
 #include "hostkernel/classes/output_layer.h"
 
 namespace hk {
@@ -22,22 +23,6 @@ struct store_stream_state {
 
 host_class *store_stream_class() {
   return session::current().objects().find("QEL", "STORESTREAM");
-}
-
-status_t store_stream_new(void *context, method_binding *binding, int64_t, int64_t count,
-                          host_arg_item *items) {
-  status_t status = vek::kernel_call_parent(context, binding, vek::method_new,
-                                            static_cast<int32_t>(count), items);
-  if (vek::status_failed(status)) return status;
-  attach_state(items[0].value.ptr, binding, std::make_shared<store_stream_state>());
-  return status;
-}
-
-status_t store_stream_term(void *object, method_binding *binding, int64_t, int64_t count,
-                           host_arg_item *items) {
-  detach_state(object, binding);
-  return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
-                                 items);
 }
 
 status_t store_stream_write_bytes(void *object, method_binding *binding, int64_t, int64_t count,
@@ -59,8 +44,9 @@ void define_store_stream(session &s) {
   object_system &objects = s.objects();
   host_class *c = objects.define("QEL", "STORESTREAM", "BASE.OBJECT", host_state_instance_size, 0,
                                  nullptr);
-  objects.install(c, vek::method_new, store_stream_new, vek::install_kind_constructor);
-  objects.install(c, vek::method_term, store_stream_term, vek::install_kind_method);
+  objects.install(c, vek::method_new, state_object_new<store_stream_state>,
+                  vek::install_kind_constructor);
+  objects.install(c, vek::method_term, state_object_term, vek::install_kind_method);
   objects.install(c, method_write_bytes, store_stream_write_bytes, vek::install_kind_method);
 }
 
