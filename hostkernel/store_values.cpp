@@ -7,7 +7,10 @@ namespace hk {
 
 namespace {
 
-int32_t aligned(int32_t offset) { return (offset + 3) & ~3; }
+/* The offset rounded up to 4; past the largest offset it stays at it. */
+int32_t aligned(int32_t offset) {
+  return static_cast<int32_t>(std::min<int64_t>((int64_t{offset} + 3) & ~int64_t{3}, INT32_MAX));
+}
 
 int32_t bytes_left(const vek::store_stream &stream, int32_t at) {
   if (stream.buffer == nullptr || stream.length < 0 || at < 0 || at > stream.length) return -1;
@@ -125,7 +128,9 @@ bool read_stored_text(vek::store_stream &stream, std::string_view *text) {
   *text = std::string_view(reinterpret_cast<const char *>(stream.buffer + stream.offset),
                            static_cast<size_t>(length));
   /* The padding after the bytes belongs to the text. */
-  stream.offset = std::min(aligned(stream.offset + length), stream.length);
+  stream.offset = std::min(aligned(static_cast<int32_t>(
+                               std::min<int64_t>(int64_t{stream.offset} + length, INT32_MAX))),
+                           stream.length);
   return true;
 }
 
