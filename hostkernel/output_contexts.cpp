@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hostkernel/session.h"
+#include "hostkernel/session_tables.h"
 
 namespace hk {
 
@@ -17,15 +18,7 @@ struct context_table {
 /* The session keeps the table under this address. */
 const char table_key = 0;
 
-context_table &table(session &s) {
-  void *key = const_cast<char *>(&table_key);
-  auto t = s.states().shared<context_table>(key);
-  if (!t) {
-    t = std::make_shared<context_table>();
-    s.states().attach(key, t);
-  }
-  return *t;
-}
+context_table &table(session &s) { return session_table<context_table>(s, &table_key); }
 
 }  // namespace
 

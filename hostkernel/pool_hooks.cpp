@@ -9,6 +9,7 @@
 #include "hostkernel/callbacks.h"
 #include "hostkernel/output_contexts.h"
 #include "hostkernel/session.h"
+#include "hostkernel/session_tables.h"
 
 namespace hk {
 
@@ -21,15 +22,7 @@ struct hook_table {
 
 const char table_key = 0;
 
-hook_table &table(session &s) {
-  void *key = const_cast<char *>(&table_key);
-  auto t = s.states().shared<hook_table>(key);
-  if (!t) {
-    t = std::make_shared<hook_table>();
-    s.states().attach(key, t);
-  }
-  return *t;
-}
+hook_table &table(session &s) { return session_table<hook_table>(s, &table_key); }
 
 using destroy_routine = void (*)(void *pool, void *registration, void *environment);
 
