@@ -244,6 +244,47 @@ bool read_names(const json::value &v, std::vector<std::string> *out, std::string
   return true;
 }
 
+/* The characters a string of the common form holds as they stand. */
+constexpr std::array<bool, 256> plain_chars = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+/* Where the run of characters a string of the common form holds as they
+ * stand (printable ASCII other than '"' and '\\') ends, from start.  The
+ * strings of events are short: a byte at a time beats wider steps. */
+inline size_t plain_run_end(std::string_view text, size_t start) {
+  const auto *at = reinterpret_cast<const unsigned char *>(text.data());
+  size_t end = start, size = text.size();
+  /* Four bytes to one test of the length. */
+  for (; end + 4 <= size; end += 4) {
+    if (!plain_chars[at[end]]) return end;
+    if (!plain_chars[at[end + 1]]) return end + 1;
+    if (!plain_chars[at[end + 2]]) return end + 2;
+    if (!plain_chars[at[end + 3]]) return end + 3;
+  }
+  while (end < size && plain_chars[at[end]]) ++end;
+  return end;
+}
+
+/* A key of a line against one of the few it may be: short, so compared in
+ * place rather than through a call. */
+template <size_t N>
+bool same_key(std::string_view key, const char (&name)[N]) {
+  if (key.size() != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (key[i] != name[i]) return false;
+  return true;
+}
+
+/* Copies text over what out held: appended to the emptied string, which
+ * keeps its storage and skips the overlap checks of assign. */
+void copy_text(std::string *out, std::string_view text) {
+  out->clear();
+  out->append(text.data(), text.size());
+}
+
 /* The common form of a line, read without building JSON values.  Every
  * step returns false as soon as the line leaves that form.  With Build
  * false the line is only checked: nothing is stored, event is not used. */
@@ -264,17 +305,17 @@ class simple_line {
       space();
       if (!take(':')) return false;
       space();
-      if (key == "event") {
+      if (same_key(key, "event")) {
         if (named || !text(Build ? &event->name : nullptr)) return false;
         named = true;
-      } else if (key == "vars") {
+      } else if (same_key(key, "vars")) {
         if (with_vars || !settings(Build ? &event->vars : nullptr, &vars, true)) return false;
         with_vars = true;
-      } else if (key == "options") {
+      } else if (same_key(key, "options")) {
         if (with_options || !settings(Build ? &event->options : nullptr, &options, false))
           return false;
         with_options = true;
-      } else if (key == "style") {
+      } else if (same_key(key, "style")) {
         if (styled || !text(Build ? &event->style : nullptr)) return false;
         styled = true;
       } else {
@@ -310,9 +351,12 @@ class simple_line {
 
   bool at_end() const { return pos_ >= text_.size(); }
 
+  /* Most places hold no white space or a single blank: those are seen at
+   * once, without the loop. */
   void space() {
     size_t at = pos_, size = text_.size();
     const char *chars = text_.data();
+    if (at >= size || static_cast<unsigned char>(chars[at]) > ' ') return;
     while (at < size && space_chars[static_cast<unsigned char>(chars[at])]) ++at;
     pos_ = at;
   }
@@ -346,42 +390,26 @@ class simple_line {
    * full reader. */
   bool string(std::string_view *out) {
     if (!take('"')) return false;
-    const char *at = text_.data();
-    size_t start = pos_, end = pos_, size = text_.size();
-    while (end < size && plain_chars[static_cast<unsigned char>(at[end])]) ++end;
-    if (end == size || at[end] != '"') return false;
+    size_t start = pos_, end = plain_run_end(text_, start);
+    if (end == text_.size() || text_[end] != '"') return false;
     *out = text_.substr(start, end - start);
     pos_ = end + 1;
     return true;
   }
 
-  /* A string as string() reads it, hashed for event_variable_index as it
-   * is scanned. */
+  /* A string as string() reads it, hashed for event_variable_index. */
   bool hashed_string(std::string_view *out, uint32_t *hash) {
-    if (!take('"')) return false;
-    const char *at = text_.data();
-    size_t start = pos_, end = pos_, size = text_.size();
+    if (!string(out)) return false;
     uint32_t h = event_name_hash_start;
-    while (end < size && plain_chars[static_cast<unsigned char>(at[end])])
-      h = event_name_hash_step(h, static_cast<unsigned char>(at[end++]));
-    if (end == size || at[end] != '"') return false;
-    *out = text_.substr(start, end - start);
+    for (char c : *out) h = event_name_hash_step(h, static_cast<unsigned char>(c));
     *hash = h;
-    pos_ = end + 1;
     return true;
   }
-
-  /* The characters a string of the common form holds as they stand. */
-  static constexpr std::array<bool, 256> plain_chars = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    return plain;
-  }();
 
   bool text(std::string *out) {
     std::string_view t;
     if (!string(&t) || t.empty() || t.size() > event_text_limit) return false;
-    if constexpr (Build) out->assign(t);
+    if constexpr (Build) copy_text(out, t);
     return true;
   }
 
@@ -463,7 +491,7 @@ class simple_line {
       case plain::number: s.value = v.number_value; break;
       case plain::boolean: s.value = v.boolean_value; break;
       case plain::string:
-        if (auto *t = std::get_if<std::string>(&s.value)) t->assign(v.text);
+        if (auto *t = std::get_if<std::string>(&s.value)) copy_text(t, v.text);
         else s.value.emplace<std::string>(v.text);
         break;
       case plain::null: break;
@@ -645,9 +673,10 @@ bool event_file_reader::fill() {
 event_file_reader::result event_file_reader::next_text(std::string *error) {
   for (;;) {
     text_.clear();
-    /* The line is gathered from blocks of the file, so that an overlong one
-     * is refused without holding all of it. */
-    bool any = false, ended = false;
+    /* A line that ends within the block read is looked at where it lies;
+     * one that runs over blocks is gathered from them into text_, so that
+     * an overlong one is refused without holding all of it. */
+    bool any = false, ended = false, in_buffer = false;
     for (;;) {
       if (next_ == end_ && !fill()) break;
       const char *from = buffer_.data() + next_;
@@ -659,6 +688,12 @@ event_file_reader::result event_file_reader::next_text(std::string *error) {
         ++line_;
         *error = "the line is longer than " + std::to_string(event_line_limit) + " bytes";
         return bad_line;
+      }
+      if (newline && text_.empty()) {
+        line_text_ = std::string_view(from, length);
+        next_ += length + 1;
+        ended = in_buffer = true;
+        break;
       }
       text_.append(from, length);
       next_ += length;
@@ -675,20 +710,21 @@ event_file_reader::result event_file_reader::next_text(std::string *error) {
     }
     if (!any && !ended) return end_of_file;
     ++line_;
-    if (!only_space(text_)) return event_read;
+    if (!in_buffer) line_text_ = text_;
+    if (!only_space(line_text_)) return event_read;
   }
 }
 
 event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
   result r = next_text(error);
   if (r != event_read) return r;
-  return parse_event_line(text_, event, error) ? event_read : bad_line;
+  return parse_event_line(line_text_, event, error) ? event_read : bad_line;
 }
 
 event_file_reader::result event_file_reader::check_next(std::string *error) {
   result r = next_text(error);
   if (r != event_read) return r;
-  return check_event_line(text_, &scratch_, error) ? event_read : bad_line;
+  return check_event_line(line_text_, &scratch_, error) ? event_read : bad_line;
 }
 
 }  // namespace hk

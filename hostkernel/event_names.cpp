@@ -95,4 +95,6 @@ uint16_t event_variable_id(int32_t index) {
   return variables().ids[index];
 }
 
+const std::array<uint16_t, event_variable_count> &event_variable_ids() { return variables().ids; }
+
 }  // namespace hk
