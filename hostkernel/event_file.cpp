@@ -252,20 +252,19 @@ constexpr std::array<bool, 256> plain_chars = [] {
 }();
 
 /* Where the run of characters a string of the common form holds as they
- * stand (printable ASCII other than '"' and '\\') ends, from start.  The
+ * stand (printable ASCII other than '"' and '\\') ends, from at.  The
  * strings of events are short: a byte at a time beats wider steps. */
-inline size_t plain_run_end(std::string_view text, size_t start) {
-  const auto *at = reinterpret_cast<const unsigned char *>(text.data());
-  size_t end = start, size = text.size();
+inline const char *plain_run_end(const char *at, const char *end) {
+  const auto *u = reinterpret_cast<const unsigned char *>(at);
   /* Four bytes to one test of the length. */
-  for (; end + 4 <= size; end += 4) {
-    if (!plain_chars[at[end]]) return end;
-    if (!plain_chars[at[end + 1]]) return end + 1;
-    if (!plain_chars[at[end + 2]]) return end + 2;
-    if (!plain_chars[at[end + 3]]) return end + 3;
+  for (; end - at >= 4; at += 4, u += 4) {
+    if (!plain_chars[u[0]]) return at;
+    if (!plain_chars[u[1]]) return at + 1;
+    if (!plain_chars[u[2]]) return at + 2;
+    if (!plain_chars[u[3]]) return at + 3;
   }
-  while (end < size && plain_chars[at[end]]) ++end;
-  return end;
+  while (at < end && plain_chars[static_cast<unsigned char>(*at)]) ++at;
+  return at;
 }
 
 /* A key of a line against one of the few it may be: short, so compared in
@@ -291,7 +290,7 @@ void copy_text(std::string *out, std::string_view text) {
 template <bool Build>
 class simple_line {
  public:
-  explicit simple_line(std::string_view text) : text_(text) {}
+  explicit simple_line(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
   bool read(output_event *event) {
     size_t vars = 0, options = 0;
@@ -326,7 +325,7 @@ class simple_line {
       if (!take(',')) return false;
     }
     space();
-    if (pos_ != text_.size() || !named) return false;
+    if (at_ != end_ || !named) return false;
     if constexpr (Build) {
       event->kind = line_kind::event;
       event->vars.resize(vars);
@@ -349,16 +348,15 @@ class simple_line {
     std::string_view text;
   };
 
-  bool at_end() const { return pos_ >= text_.size(); }
+  bool at_end() const { return at_ >= end_; }
 
   /* Most places hold no white space or a single blank: those are seen at
    * once, without the loop. */
   void space() {
-    size_t at = pos_, size = text_.size();
-    const char *chars = text_.data();
-    if (at >= size || static_cast<unsigned char>(chars[at]) > ' ') return;
-    while (at < size && space_chars[static_cast<unsigned char>(chars[at])]) ++at;
-    pos_ = at;
+    const char *at = at_, *end = end_;
+    if (at >= end || static_cast<unsigned char>(*at) > ' ') return;
+    while (at < end && space_chars[static_cast<unsigned char>(*at)]) ++at;
+    at_ = at;
   }
 
   /* The white space of JSON. */
@@ -369,31 +367,32 @@ class simple_line {
   }();
 
   bool take(char c) {
-    if (at_end() || text_[pos_] != c) return false;
-    ++pos_;
+    if (at_end() || *at_ != c) return false;
+    ++at_;
     return true;
   }
 
   bool word(std::string_view w) {
-    if (text_.substr(pos_, w.size()) != w) return false;
-    pos_ += w.size();
+    if (static_cast<size_t>(end_ - at_) < w.size() || std::string_view(at_, w.size()) != w)
+      return false;
+    at_ += w.size();
     return true;
   }
 
-  bool digit() const { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  bool digit() const { return !at_end() && *at_ >= '0' && *at_ <= '9'; }
 
   void digits() {
-    while (digit()) ++pos_;
+    while (digit()) ++at_;
   }
 
   /* Printable ASCII only: escapes, control and UTF-8 bytes are left to the
    * full reader. */
   bool string(std::string_view *out) {
     if (!take('"')) return false;
-    size_t start = pos_, end = plain_run_end(text_, start);
-    if (end == text_.size() || text_[end] != '"') return false;
-    *out = text_.substr(start, end - start);
-    pos_ = end + 1;
+    const char *start = at_, *end = plain_run_end(start, end_);
+    if (end == end_ || *end != '"') return false;
+    *out = std::string_view(start, static_cast<size_t>(end - start));
+    at_ = end + 1;
     return true;
   }
 
@@ -414,7 +413,7 @@ class simple_line {
   }
 
   bool number(plain *out) {
-    size_t start = pos_;
+    const char *start = at_;
     bool integral = true;
     take('-');
     if (take('0')) {
@@ -429,15 +428,15 @@ class simple_line {
       if (!digit()) return false;
       digits();
     }
-    if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    if (!at_end() && (*at_ == 'e' || *at_ == 'E')) {
       integral = false;
-      ++pos_;
+      ++at_;
       if (!take('+')) take('-');
       if (!digit()) return false;
       digits();
     }
-    const char *first = text_.data() + start;
-    const char *last = text_.data() + pos_;
+    const char *first = start;
+    const char *last = at_;
     if (integral) {
       /* Digits only, after an optional sign: summed here, with the 32-bit
        * range checked as they come. */
@@ -460,7 +459,7 @@ class simple_line {
 
   bool value(plain *out) {
     if (at_end()) return false;
-    switch (text_[pos_]) {
+    switch (*at_) {
       case '"':
         out->kind = plain::string;
         return string(&out->text) && out->text.size() <= event_text_limit;
@@ -536,8 +535,8 @@ class simple_line {
     }
   }
 
-  std::string_view text_;
-  size_t pos_ = 0;
+  const char *at_;    /* the next byte to read */
+  const char *end_;   /* past the line's last byte */
 };
 
 }  // namespace
