@@ -355,6 +355,10 @@ class simple_line {
   void space() {
     const char *at = at_, *end = end_;
     if (at >= end || static_cast<unsigned char>(*at) > ' ') return;
+    if (*at == ' ' && (++at == end || static_cast<unsigned char>(*at) > ' ')) {
+      at_ = at;
+      return;
+    }
     while (at < end && space_chars[static_cast<unsigned char>(*at)]) ++at;
     at_ = at;
   }
