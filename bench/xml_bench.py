@@ -1,22 +1,20 @@
 #!/usr/bin/env python3
-"""XML parsing throughput and memory: `vekhost run bench/xml/count.lua`
-(xmlparser fed pieces of about 64 KiB with parse(piece, true), counting in
-elem_start) against expat's own xmlwf on the same document, `xmlwf -r F`
-(reading in pieces, as the script does) and `xmlwf F` (mapping the file).
+"""XML parsing throughput and memory: `vekhost run bench/xml/count.lua
+file=XMLDOC` (the document read through vekxx in 64 KiB pieces, each
+handed to xmlparser with parse(piece, true), counting in elem_start)
+against expat's own xmlwf on the same file, `xmlwf -r F` (reading in
+pieces, as the script does) and `xmlwf F` (mapping the file).
 
 usage: bench/xml_bench.py [--vekhost PATH] [--mib N] [--runs N] [--instructions]
 
 Two documents of --mib MiB (100 by default): text-rich (1 KiB an element)
-and dense (27 bytes an element).  The script makes its document in memory
-from the same pieces the file holds, since no file library is there for
-scripts yet; making a piece is a string.rep once, so the time is the
-parse.  Each round runs the three programs side by side; the best of
+and dense (27 bytes an element), in the page cache.  Each round runs the three programs side by side; the best of
 --runs rounds counts.  Peak memory (the run's maximum resident size) is
 measured at --mib/10 and --mib.  Goals: 0.8 times xmlwf -r's throughput
 text-rich, 0.45 dense; peak memory grows less than 8 MiB from the small
 to the large document.  --instructions compares instructions counted by
 valgrind's callgrind instead of times (on 2 MiB, less vekhost's start-up
-counted on an empty document), which a busy machine does not disturb.
+counted on a document of one element), which a busy machine does not disturb.
 """
 import argparse
 import math
@@ -78,13 +76,20 @@ def instructions(cmd):
     sys.exit("callgrind gave no total")
 
 
+def count_command(vekhost, script, path):
+    return [vekhost, "run", "--fileref", "XMLDOC=" + path, script, "file=XMLDOC"]
+
+
 def count_instructions(vekhost, script, tmp):
     ok = True
-    start_up = instructions([vekhost, "run", script, "kind=dense", "mib=0"])
+    empty = os.path.join(tmp, "empty.xml")
+    with open(empty, "w") as f:
+        f.write("<doc/>\n")
+    start_up = instructions(count_command(vekhost, script, empty))
     for kind in ("text", "dense"):
         path = os.path.join(tmp, kind + ".xml")
         write_document(path, kind, 2)
-        ours = instructions([vekhost, "run", script, f"kind={kind}", "mib=2"]) - start_up
+        ours = instructions(count_command(vekhost, script, path)) - start_up
         theirs = instructions(["xmlwf", "-r", path])
         ratio = theirs / ours
         verdict = "meets" if ratio >= GOALS[kind] else "misses"
@@ -113,7 +118,7 @@ def main():
             elements = write_document(path, kind, a.mib) + 1
             size = os.path.getsize(path)
             cmds = {
-                "vekhost": [a.vekhost, "run", script, f"kind={kind}", f"mib={a.mib}"],
+                "vekhost": count_command(a.vekhost, script, path),
                 "xmlwf -r": ["xmlwf", "-r", path],
                 "xmlwf": ["xmlwf", path],
             }
@@ -132,8 +137,11 @@ def main():
             verdict = "meets" if ratio >= GOALS[kind] else "misses"
             print(f"  vekhost / xmlwf -r = {ratio:.2f} ({verdict} the goal {GOALS[kind]})")
             ok = ok and ratio >= GOALS[kind]
-            small = peak_mib(cmds["vekhost"][:-1] + [f"mib={a.mib / 10}"])
+            small_path = os.path.join(tmp, kind + "-small.xml")
+            write_document(small_path, kind, a.mib / 10)
+            small = peak_mib(count_command(a.vekhost, script, small_path))
             large = peak_mib(cmds["vekhost"])
+            os.remove(small_path)
             grow = large - small
             print(f"  peak memory {small:.1f} MiB at {a.mib / 10:g} MiB, {large:.1f} MiB at {a.mib:g} MiB"
                   f" (+{grow:.1f}; goal under {MEMORY_GOAL_MIB})")

@@ -28,7 +28,11 @@
  *
  * The packed prediction table: nonterminal n (0-based) on lookahead token t
  * expands production table4[table5[n] + t - 1] when table12 at that entry
- * is n; otherwise no production of n starts with t (a syntax error).
+ * is n; otherwise no production of n starts with t (a syntax error).  A
+ * production that can derive nothing is entered under every token that may
+ * follow its nonterminal anywhere in the grammar.  The right-hand sides of
+ * table 1 are stored last symbol first, so a parser pushes them onto its
+ * stack in table order.
  */
 #ifndef VEK_HOST_PARSE_TABLES_H
 #define VEK_HOST_PARSE_TABLES_H

@@ -66,6 +66,12 @@ static_assert(offsetof(xml_parser_options, flags) == 28);
 static_assert(offsetof(xml_parser_options, callbacks) == 48);
 static_assert(offsetof(xml_parser_options, stream) == 56);
 
+/* The flag bits the extension acts on (the flag list names them). */
+inline constexpr uint32_t xml_flag_namespace = 0x80000000u;
+inline constexpr uint32_t xml_flag_ws_strip = 0x04000000u;
+inline constexpr uint32_t xml_flag_ws_compress = 0x02000000u;
+inline constexpr uint32_t xml_flag_skip_dtd = 0x00400000u;
+
 /* Bytes of the name area handed to the create operation. */
 inline constexpr size_t xml_name_area_size = 35;
 

@@ -47,10 +47,6 @@ void extension_registry::release(host_extension *extension) {
   extension->released = true;
 }
 
-void extension_registry::unhold(host_extension *extension) {
-  if (extension->holders > 0) --extension->holders;
-}
-
 size_t extension_registry::live() const {
   return static_cast<size_t>(std::count_if(extensions_.begin(), extensions_.end(),
                                            [](const auto &p) { return !p->released; }));

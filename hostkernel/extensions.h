@@ -20,7 +20,6 @@ struct host_extension {
   void *slots[16];               /* must stay first; slot 2 releases */
   std::string name;
   bool released = false;
-  size_t holders = 0;            /* instances made by it and not yet released */
 
   explicit host_extension(std::string name);
   host_extension(const host_extension &) = delete;
@@ -33,9 +32,6 @@ class extension_registry {
    * does not provide. */
   host_extension *load(const std::u16string &name);
   void release(host_extension *extension);
-  /* The extension an instance was made by, kept for it / given back. */
-  static void hold(host_extension *extension) { ++extension->holders; }
-  void unhold(host_extension *extension);
   /* Extensions loaded and not released. */
   size_t live() const;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/xml.h"
+
 struct lua_State;
 
 namespace vek {
@@ -19,11 +21,11 @@ struct flag_row {
   uint32_t mask;
 };
 
-inline constexpr uint32_t flag_namespace = 0x80000000u;
-inline constexpr uint32_t flag_ws_strip = 0x04000000u;
-inline constexpr uint32_t flag_ws_compress = 0x02000000u;
+inline constexpr uint32_t flag_namespace = xml_flag_namespace;
+inline constexpr uint32_t flag_ws_strip = xml_flag_ws_strip;
+inline constexpr uint32_t flag_ws_compress = xml_flag_ws_compress;
 inline constexpr uint32_t flag_ws_processing = flag_ws_strip | flag_ws_compress;
-inline constexpr uint32_t flag_skip_dtd = 0x00400000u;
+inline constexpr uint32_t flag_skip_dtd = xml_flag_skip_dtd;
 
 /* Searched in this order. */
 inline constexpr flag_row parser_flag_table[] = {

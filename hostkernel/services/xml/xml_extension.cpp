@@ -24,16 +24,11 @@ struct instance_list {
 
 instance_list &instances() { return area_state<instance_list>(); }
 
-void journal_line(void *journal, const std::string &line) {
-  if (hk::journal *j = session::current().handle_objects().journals.find(journal))
-    j->add_text(vek::journal_kind_error, utf16_from_session(line));
-}
-
 /* The encoding of an id: its iconv name, or null (journalled). */
 const char *known_encoding(void *journal, uint32_t id, const char *what) {
   const char *name = iconv_name(static_cast<int32_t>(id));
   if (name == nullptr)
-    journal_line(journal, std::string("The XML parser does not read the ") + what + " encoding " +
+    xml_journal_line(journal, std::string("The XML parser does not read the ") + what + " encoding " +
                               std::to_string(id) + ".");
   return name;
 }
@@ -64,16 +59,15 @@ void *op_create(void *self, const vek::xml_parser_options *options, void *journa
                            size_t{options->base_length} * 2);
     if (!transcode(vek::encoding_utf16le, vek::encoding_utf8, units, &x->base) ||
         !x->converter.convert(x->base, &x->base_for_callbacks)) {
-      journal_line(journal, "The XML parser's base cannot be held by the callback encoding.");
+      xml_journal_line(journal, "The XML parser's base cannot be held by the callback encoding.");
       return nullptr;
     }
   }
   if (!x->start_parser()) {
-    journal_line(journal, "The XML parser could not be made.");
+    xml_journal_line(journal, "The XML parser could not be made.");
     return nullptr;
   }
   if (name_area != nullptr) name_area[0] = '\0';
-  extension_registry::hold(extension);
   instances().live.push_back(std::move(x));
   return instances().live.back().get();
 }
@@ -87,10 +81,13 @@ std::unique_ptr<host_extension> make_xml_extension() {
 }
 
 void release_xml_instance(xml_instance *instance) {
-  host_extension *extension = instance->extension;
   std::erase_if(instances().live,
                 [instance](const std::unique_ptr<xml_instance> &p) { return p.get() == instance; });
-  session::current().handle_objects().extensions.unhold(extension);
+}
+
+void xml_journal_line(void *journal, std::string_view line) {
+  if (hk::journal *j = session::current().handle_objects().journals.find(journal))
+    j->add_text(vek::journal_kind_error, utf16_from_session(line));
 }
 
 size_t live_xml_instances() { return instances().live.size(); }

@@ -53,7 +53,7 @@ void on_start(void *data, const XML_Char *name, const XML_Char **attributes) {
   x->root_seen = true;
   ++x->depth;
   if (!x->registered(xml_callback::xml_cb_elem_start) || x->stop != 0) return;
-  bool ns = (x->flags & 0x80000000u) != 0;
+  bool ns = (x->flags & vek::xml_flag_namespace) != 0;
   split_name e;
   split(name, ns, &e);
   std::string_view ns1, ns2, nm;
@@ -91,7 +91,7 @@ void on_end(void *data, const XML_Char *name) {
   if (!x->registered(xml_callback::xml_cb_elem_end) || x->stop != 0) return;
   bool empty_tag = XML_GetCurrentByteCount(x->active) == 0;
   split_name e;
-  split(name, (x->flags & 0x80000000u) != 0, &e);
+  split(name, (x->flags & vek::xml_flag_namespace) != 0, &e);
   std::string_view ns1, ns2, nm;
   if (!x->text(e.uri, &ns1) || !x->text(e.prefix, &ns2) || !x->text(e.written, &nm)) return;
   auto fn = reinterpret_cast<vek::xml_elem_end_fn>(x->routine(xml_callback::xml_cb_elem_end));
@@ -276,7 +276,7 @@ void install_xml_handlers(XML_Parser p, xml_instance *x) {
   if (x->registered(xml_callback::xml_cb_doctype_decl))
     XML_SetStartDoctypeDeclHandler(p, &on_doctype);
   XML_SetExternalEntityRefHandler(p, &on_external_entity);
-  XML_SetParamEntityParsing(p, (x->flags & 0x00400000u) ? XML_PARAM_ENTITY_PARSING_NEVER
+  XML_SetParamEntityParsing(p, (x->flags & vek::xml_flag_skip_dtd) ? XML_PARAM_ENTITY_PARSING_NEVER
                                                          : XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
 }
 

@@ -122,9 +122,9 @@ bool xml_instance::start_parser() {
     routines[i] = c ? c->routine : nullptr;
   }
   const char *encoding = document_encoding.empty() ? nullptr : document_encoding.c_str();
-  root = (flags & 0x80000000u) ? XML_ParserCreateNS(encoding, '\x01') : XML_ParserCreate(encoding);
+  root = (flags & vek::xml_flag_namespace) ? XML_ParserCreateNS(encoding, '\x01') : XML_ParserCreate(encoding);
   if (root == nullptr) return false;
-  if (flags & 0x80000000u) XML_SetReturnNSTriplet(root, XML_TRUE);
+  if (flags & vek::xml_flag_namespace) XML_SetReturnNSTriplet(root, XML_TRUE);
   XML_SetUserData(root, this);
   XML_SetUnknownEncodingHandler(root, &xml_unknown_encoding, nullptr);
   install_xml_handlers(root, this);
@@ -144,10 +144,7 @@ bool xml_instance::check(status_t status) {
   return false;
 }
 
-void xml_instance::journal_line(std::string_view line) {
-  if (hk::journal *j = session::current().handle_objects().journals.find(journal))
-    j->add_text(vek::journal_kind_error, utf16_from_session(line));
-}
+void xml_instance::journal_line(std::string_view line) { xml_journal_line(journal, line); }
 
 void xml_instance::journal_error(XML_Parser p, std::string_view message) {
   journal_line("XML error at line " + std::to_string(XML_GetCurrentLineNumber(p)) + ", column " +
@@ -180,12 +177,12 @@ void xml_instance::flush_pending() {
 
 void xml_instance::deliver(std::string_view piece, bool cdata) {
   std::string shaped;
-  if (flags & 0x04000000u) {
+  if (flags & vek::xml_flag_ws_strip) {
     shaped = stripped(piece);
     if (shaped.empty()) return;
     piece = shaped;
   }
-  if (flags & 0x02000000u) {
+  if (flags & vek::xml_flag_ws_compress) {
     shaped = compressed(piece);
     piece = shaped;
   }
@@ -211,8 +208,10 @@ status_t xml_instance::parse(const char *data, int64_t length, bool more_follows
     if (registered(vek::xml_callback::xml_cb_doc_start)) {
       auto fn = reinterpret_cast<vek::xml_text_fn>(routine(vek::xml_callback::xml_cb_doc_start));
       if (status_t s = fn(callbacks, base_for_callbacks.data(),
-                          static_cast<int64_t>(base_for_callbacks.size())))
-        return ended = true, s;
+                          static_cast<int64_t>(base_for_callbacks.size()))) {
+        ended = true;
+        return s;
+      }
     }
   }
   do {
