@@ -332,6 +332,7 @@ class simple_line {
       event->options.resize(options);
       if (!styled) event->style.clear();
       event->values.clear();
+      event->stream_kind = 0;
       event->ask.clear();
     }
     return true;
