@@ -5,6 +5,7 @@
 #include "host/handle_services.h"
 #include "host/journal.h"
 #include "host/xml.h"
+#include "hostkernel/services/events.h"
 #include "hostkernel/session.h"
 #include "hostkernel/settings.h"
 
@@ -23,6 +24,7 @@ host_handle_objects::host_handle_objects(session &s)
 }
 
 void host_handle_objects::install(void **host_handle) {
+  host_handle[vek::handle_create_event] = reinterpret_cast<void *>(&handle_create_event);
   host_handle[vek::handle_create_journal] = reinterpret_cast<void *>(&handle_create_journal);
   host_handle[vek::handle_load_extension] = reinterpret_cast<void *>(&handle_load_extension);
   host_handle[vek::handle_get_setting] = reinterpret_cast<void *>(&handle_get_setting);

@@ -27,7 +27,7 @@ struct host_handle_objects {
   host_handle_objects(const host_handle_objects &) = delete;
   host_handle_objects &operator=(const host_handle_objects &) = delete;
 
-  /* Puts slots 5, 9, 14, 27 and 185 into the host handle (an array of
+  /* Puts slots 2, 5, 9, 14, 27 and 185 into the host handle (an array of
    * vek::host_handle_slot_count words). */
   void install(void **host_handle);
 };
