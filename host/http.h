@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/named_pool.h"
 #include "host/status.h"
 #include "host/wait.h"
 
@@ -78,13 +79,6 @@ enum uri_extension_slot : size_t {
 enum uri_object_slot : size_t {
   uri_release = 2,
   uri_to_text = 9,               /* uri_to_text_fn */
-};
-
-/* Slots of a named memory pool (host handle slot 6). */
-enum named_pool_slot : size_t {
-  named_pool_release = 2,
-  named_pool_alloc = 3,          /* named_pool_alloc_fn */
-  named_pool_free = 4,           /* named_pool_free_fn */
 };
 
 /* Slot 15 of the national-language services and slot 72 of an encoding
@@ -202,8 +196,6 @@ using http_status_text_fn = char16_t *(*)(void *instance, void *pool, int32_t co
 using uri_make_fn = void *(*)(void *extension, const uri_components *components, void *journal);
 using uri_to_text_fn = status_t (*)(void *uri, void *pool, uint32_t encoding, char **text,
                                     uint64_t *length);
-using named_pool_alloc_fn = void *(*)(void *pool, uint64_t size);
-using named_pool_free_fn = void (*)(void *pool, void *block);
 
 /* The descriptors, text sources and ranges below are null when the script
  * gave no value for them; *code receives the HTTP status code. */
