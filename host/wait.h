@@ -70,7 +70,9 @@ enum event_slot : size_t {
 /* Slot 6: stores the event's state in *state; true when it did. */
 using event_state_fn = uint8_t (*)(void *event, uint32_t *state);
 
-/* Bits of an event's state, as the last wait on it left them. */
+/* Bits of an event's state, as the last wait on it left them: readable or
+ * writable (an error on a watched descriptor counts as both), or failed
+ * (a watched descriptor is not open). */
 constexpr uint32_t event_state_readable = 0x1;
 constexpr uint32_t event_state_writable = 0x2;
 constexpr uint32_t event_state_failed = 0x80000000u;

@@ -25,11 +25,13 @@ named_event *bound_event(const vek::wait_block *block) {
   return event == nullptr || event->released ? nullptr : event;
 }
 
+/* An error on a descriptor is readiness (the next read or write reports
+ * it); a descriptor that is not open fails the event. */
 uint32_t state_of(short revents) {
   uint32_t state = 0;
-  if (revents & (POLLIN | POLLPRI | POLLHUP)) state |= vek::event_state_readable;
-  if (revents & POLLOUT) state |= vek::event_state_writable;
-  if (revents & (POLLERR | POLLNVAL)) state |= vek::event_state_failed;
+  if (revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) state |= vek::event_state_readable;
+  if (revents & (POLLOUT | POLLERR)) state |= vek::event_state_writable;
+  if (revents & POLLNVAL) state |= vek::event_state_failed;
   return state;
 }
 
