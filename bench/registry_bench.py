@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from tagset_dispatch import peak_of
+from tagset_dispatch import peak_kib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "registry_values.lua")
@@ -63,7 +63,7 @@ def main():
     peaks = []
     for n in (a.count // 10, a.count):
         with tempfile.TemporaryDirectory() as d:
-            peaks.append(peak_of(vekhost_cmd(a.vekhost, os.path.join(d, "reg"), n)))
+            peaks.append(peak_kib(vekhost_cmd(a.vekhost, os.path.join(d, "reg"), n)))
     print(f"peak memory at {a.count // 10} / {a.count} values: "
           f"{peaks[0] / 1024:.1f} / {peaks[1] / 1024:.1f} MiB")
 

@@ -98,9 +98,13 @@ size_t character_prefix(std::string_view text, size_t limit, bool utf8) {
   if (!utf8) return limit;
   size_t end = limit;
   /* Step back over continuation bytes to the start of the character that
-   * the limit cuts. */
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return end;
+   * the limit cuts; a character has at most three of them, so bytes that
+   * are no UTF-8 are cut at the limit. */
+  for (int steps = 0; steps < 3 && end > 0; ++steps) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) return end;
+    --end;
+  }
+  return (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 ? end : limit;
 }
 
 }  // namespace hk

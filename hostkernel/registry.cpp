@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +181,16 @@ void bind_text(sqlite3_stmt *s, int index, std::string_view text) {
                     SQLITE_TRANSIENT);
 }
 
+/* A name as a message shows it: its first 64 bytes, then "...", and a
+ * NUL as \0. */
+std::string shown_name(std::string_view name) {
+  constexpr size_t shown = 64;
+  std::string out;
+  for (char c : name.substr(0, shown)) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+  if (name.size() > shown) out += "...";
+  return out;
+}
+
 /* Resets every statement of the connection, so that none holds a read
  * snapshot beyond its call. */
 void reset_statements(sqlite3 *db) {
@@ -280,7 +289,7 @@ std::string host_registry::fold(std::string_view text) const {
 
 vek::status_t host_registry::check_path(std::string_view path, bool allow_empty) {
   auto refuse = [&](const char *why) {
-    return fail(status_registry_bad_name, {std::string(path.substr(0, 300)), why});
+    return fail(status_registry_bad_name, {shown_name(path), why});
   };
   if (path.find('\0') != std::string_view::npos) return refuse("it holds a NUL byte");
   if (path.empty()) return allow_empty ? vek::status_ok : refuse("it is empty");
@@ -554,7 +563,7 @@ vek::status_t host_registry::get_value(uint32_t handle, std::string_view name, i
                                   registry_value *value) {
   HK_REGISTRY_READY();
   if (name.find('\0') != std::string_view::npos)
-    return fail(status_registry_bad_name, {std::string(name.substr(0, 300)), "it holds a NUL byte"});
+    return fail(status_registry_bad_name, {shown_name(name), "it holds a NUL byte"});
   HK_REGISTRY_BEGIN(false);
   open_handle *key = nullptr;
   if (vek::status_t s = resolve(handle, nullptr, &key); s < 0) return s;
@@ -579,7 +588,7 @@ vek::status_t host_registry::set_value(uint32_t handle, std::string_view name, i
                                   std::string_view data) {
   HK_REGISTRY_READY();
   if (name.find('\0') != std::string_view::npos)
-    return fail(status_registry_bad_name, {std::string(name.substr(0, 300)), "it holds a NUL byte"});
+    return fail(status_registry_bad_name, {shown_name(name), "it holds a NUL byte"});
   size_t size = 0;
   switch (type) {
     case registry_double: size = 8; break;
@@ -625,7 +634,6 @@ vek::status_t host_registry::delete_key(uint32_t handle, std::string_view name) 
   if (rc != SQLITE_DONE) return fail(status_registry_file, {file_, db_->message()});
   /* The parent loses a subkey. */
   const size_t cut = key.path.rfind('\\');
-  open_handle parent;
   const std::string parent_path = cut == std::string::npos ? "" : key.path.substr(0, cut);
   s = db_->get(st_key_by_path);
   sqlite3_bind_int(s, 1, key.tree);
@@ -652,7 +660,7 @@ vek::status_t host_registry::delete_value(uint32_t handle, std::string_view name
     }
   }
   if (value_name.find('\0') != std::string_view::npos)
-    return fail(status_registry_bad_name, {std::string(name.substr(0, 300)), "it holds a NUL byte"});
+    return fail(status_registry_bad_name, {shown_name(name), "it holds a NUL byte"});
   HK_REGISTRY_BEGIN(true);
   open_handle key;
   if (vek::status_t s = resolve(handle, &key, nullptr); s < 0) return s;

@@ -124,16 +124,21 @@ void set_text_field(lua_State *L, const host_arg_item &item, const char *field) 
   lua_setfield(L, -2, field);
 }
 
+int nil_result(lua_State *L) {
+  lua_pushnil(L);
+  return 1;
+}
+
 int vekby_var_info(lua_State *L) {
   void *data = output_data(L);
-  if (data == nullptr) return 0;
+  if (data == nullptr) return nil_result(L);
   host_arg_item request = item_of(attr_column_info_object, item_type_object);
   if (object_call_fixed(data, method_get_attributes, 1, &request) < 0 || request.value.ptr == nullptr)
-    return 0;
+    return nil_result(L);
   void *columns = request.value.ptr;
   size_t length = 0;
   const char *name = luaL_checklstring(L, 1, &length);
-  if (length > UINT16_MAX) return 0;
+  if (length > UINT16_MAX) return nil_result(L);
   /* The answers start empty, so that none is read that the method did not set. */
   host_arg_item items[6] = {
       item_text(attr_name, name, static_cast<uint16_t>(length)),
@@ -143,7 +148,7 @@ int vekby_var_info(lua_State *L) {
       item_of(attr_column_number, item_type_int),
       item_of(attr_column_length, item_type_int),
   };
-  if (kernel_call_method(columns, nullptr, method_column_info, 6, items) < 0) return 0;
+  if (kernel_call_method(columns, nullptr, method_column_info, 6, items) < 0) return nil_result(L);
   lua_createtable(L, 0, 6);
   lua_pushnumber(L, items[4].value.i);
   lua_setfield(L, -2, "col_number");

@@ -167,22 +167,24 @@ int key_open(lua_State *L) {
   registry_key_object *key = check_key(L, 1);
   size_t length = 0;
   const char *name = luaL_checklstring(L, 2, &length);
+  void *pool = key_pool(L);
   uint32_t handle = 0;
   status_t s = host_registry_open_key(state_environment(L), key->handle, name, host_length(length), &handle);
   if (s < 0) return failure(L, s);
-  return push_key(L, handle, name, length, true);
+  return push_key(L, pool, handle, name, length, true);
 }
 
 int key_newkey(lua_State *L) {
   registry_key_object *key = check_key(L, 1);
   size_t length = 0;
   const char *name = luaL_checklstring(L, 2, &length);
+  void *pool = key_pool(L);
   uint32_t handle = 0;
   double disposition = 0;
   status_t s = host_registry_create_key(state_environment(L), key->handle, name,
                                         host_length(length), &handle, &disposition, 0);
   if (s < 0) return failure(L, s);
-  if (push_key(L, handle, name, length, true) != 1) return 2;
+  if (push_key(L, pool, handle, name, length, true) != 1) return 2;
   if (disposition == 1.0) lua_pushliteral(L, "created new key");
   else if (disposition == 2.0) lua_pushliteral(L, "opened existing key");
   else lua_pushnil(L);
@@ -315,16 +317,18 @@ int key_deletevalue(lua_State *L) { return delete_with(L, check_key(L, 1)->handl
 int vekxaa_root(lua_State *L) {
   const char *const roots[] = {"user", "system", nullptr};
   const int which = luaL_checkoption(L, 1, "user", roots);
-  return push_key(L, which == 0 ? 0x3E81u : 1u, roots[which], std::strlen(roots[which]), false);
+  return push_key(L, key_pool(L), which == 0 ? 0x3E81u : 1u, roots[which],
+                  std::strlen(roots[which]), false);
 }
 
 int vekxaa_open(lua_State *L) {
   size_t length = 0;
   const char *path = luaL_checklstring(L, 1, &length);
+  void *pool = key_pool(L);
   uint32_t handle = 0;
   status_t s = host_registry_open_key(state_environment(L), 0, path, host_length(length), &handle);
   if (s < 0) return failure(L, s);
-  return push_key(L, handle, path, length, true);
+  return push_key(L, pool, handle, path, length, true);
 }
 
 int vekxaa_keys(lua_State *L) {
@@ -340,7 +344,7 @@ int vekxaa_keys(lua_State *L) {
   lua_pushnumber(L, option);
   lua_pushcclosure(L, subkey_iterator, 2);
   /* The key of the top, or nil and the host's message, then "". */
-  push_key(L, 0, " ", 1, false);
+  push_key(L, key_pool(L), 0, " ", 1, false);
   lua_pushliteral(L, "");
   return 3;
 }

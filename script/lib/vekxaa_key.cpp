@@ -65,8 +65,10 @@ status_t query_key(lua_State *L, registry_key_object *key, int32_t option, int32
   return s;
 }
 
-int push_key(lua_State *L, uint32_t handle, const char *name, size_t length, bool owned) {
-  void *pool = xob_bridge_pool(L, *xob_checked_pointers(L));
+void *key_pool(lua_State *L) { return xob_bridge_pool(L, *xob_checked_pointers(L)); }
+
+int push_key(lua_State *L, void *pool, uint32_t handle, const char *name, size_t length,
+             bool owned) {
   auto *key = static_cast<registry_key_object *>(lua_newuserdata(L, sizeof(registry_key_object)));
   std::memset(key, 0, sizeof *key);
   key->handle = handle;

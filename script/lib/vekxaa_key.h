@@ -38,10 +38,16 @@ struct registry_key_object {
 /* The key object argument at index (Lua's argument error otherwise). */
 registry_key_object *check_key(lua_State *L, int index);
 
+/* The script bridge object's pool, which holds key names and buffers;
+ * raises when the global "vek.lua.obj" no longer holds the script object,
+ * so callers ask for it before they open a host key. */
+void *key_pool(lua_State *L);
+
 /* Makes a key object for handle, named name, and pushes it; owned keys are
  * closed again when the query or the name copy fails.  Returns 1 (the key)
  * or 2 (nil and the message). */
-int push_key(lua_State *L, uint32_t handle, const char *name, size_t length, bool owned);
+int push_key(lua_State *L, void *pool, uint32_t handle, const char *name, size_t length,
+             bool owned);
 
 /* Gives the buffer room for size bytes (at least its capacity); false when
  * the pool has none. */

@@ -352,7 +352,7 @@ TEST_F(FileRecords, DeleteRenameAndNewFolders) {
   length = sizeof made;
   EXPECT_EQ(host_dir_create(made, &length, ".", 1, "sub", 3, 0, env), vek::status_code(0x102E));
   EXPECT_EQ(std::string(made, length), fs::canonical(out).string() + "/sub");
-  for (const std::string bad : {"a/b"s, ".."s, ""s, "a\\b"s, "x\0y"s}) {
+  for (const std::string &bad : {"a/b"s, ".."s, ""s, "a\\b"s, "x\0y"s}) {
     length = sizeof made;
     EXPECT_LT(host_dir_create(made, &length, ".", 1, bad.data(), static_cast<int32_t>(bad.size()),
                               0, env),

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/readme_quote.h"
 
 namespace vektest {
 namespace {
@@ -158,6 +159,49 @@ TEST_F(vekxaa_test, SetTypesItsValueAndRefusesWhatDoesNotFit) {
             "created new key\nopened existing key twice 0 0\n");
 }
 
+TEST_F(vekxaa_test, ClosedAndDeletedKeysFailClearly) {
+  EXPECT_EQ(output("local k = vekxaa.root():newkey('Gone') k:set('v', 1)\n"
+                   "local other = vekxaa.open('gone')\n"
+                   "print(k:close())\n"
+                   "print((select(2, k:close()):gsub('%d+', 'N')))\n"
+                   "print((select(2, k:value('v')):gsub('%d+', 'N')))\n"
+                   "k = nil collectgarbage() collectgarbage()\n"
+                   "print(vekxaa.deletekey('GONE'))\n"
+                   "print((select(2, other:value('v')):gsub('%d+', 'N')))\n"
+                   "print(vekxaa.open('Gone'))\n"
+                   "print(vekxaa.root():deletekey(''))\n"
+                   "print(vekxaa.root():open([[a\\\\b]]))\n"
+                   "print(vekxaa.root():open(string.rep('k', 256)))\n"),
+            "true\n"
+            "The registry handle N is not open.\n"
+            "The registry handle N is not open.\n"
+            "true\n"
+            "The registry key of the handle N has been deleted.\n"
+            "nil The registry key Gone does not exist.\n"
+            "nil A registry key named by an empty name cannot be deleted.\n"
+            "nil The registry name a\\\\b is not valid: it has an empty level.\n"
+            "nil The registry name " + std::string(64, 'k') +
+                "... is not valid: a level is longer than 255 bytes.\n");
+}
+
+TEST_F(vekxaa_test, KeysNeedTheScriptObjectBeforeAHostKeyIsOpened) {
+  EXPECT_EQ(output("vekxaa.root():newkey('K')\n"
+                   "local saved = _G['vek.lua.obj'] _G['vek.lua.obj'] = nil\n"
+                   "print(pcall(vekxaa.open, 'K'))\n"
+                   "_G['vek.lua.obj'] = saved\n"
+                   "print(vekxaa.open('K'):query())\n"),
+            "false the script object is not reachable through the global 'vek.lua.obj'\n"
+            "K 0 0\n");
+}
+
+TEST_F(vekxaa_test, TheRegistryOptionNeedsAFolder) {
+  for (const char *command : {"run", "tagset"}) {
+    run_result r = run_vekhost({command, "--registry"});
+    EXPECT_EQ(r.exit_status, 2) << command;
+    EXPECT_NE(r.err.find("--registry needs a folder"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(vekxaa_test, TwoRunsWritingAtOnceKeepBoth) {
   auto writer = [this](const char *who) {
     const std::string code = "local k = vekxaa.root():newkey('Shared')\n"
@@ -192,15 +236,9 @@ TEST_F(vekxaa_test, TheExampleIsQuotedInTheReadme) {
   const std::string expected = file_text(source + "/tests/golden/examples/registry.out");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(r.out, expected);
-  const std::string readme = file_text(source + "/README.md");
-  const std::string command =
-      "    build/bin/vekhost run --registry \"$(mktemp -d)\" examples/libraries/registry.lua\n\nprints:\n\n";
-  size_t at = readme.find(command);
-  ASSERT_NE(at, std::string::npos);
-  std::string quoted;
-  std::istringstream lines(expected);
-  for (std::string l; std::getline(lines, l);) quoted += (l.empty() ? "" : "    " + l) + "\n";
-  EXPECT_EQ(readme.compare(at + command.size(), quoted.size(), quoted), 0);
+  EXPECT_TRUE(readme_quotes(
+      "build/bin/vekhost run --registry \"$(mktemp -d)\" examples/libraries/registry.lua", "prints:",
+      expected));
 }
 
 }  // namespace
