@@ -2,7 +2,10 @@
  * HTTP transfers over libcurl's multi-socket interface, blocking only
  * through a client's wait record, against the loopback test server.
  */
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,15 +135,20 @@ TEST(HttpTransfer, TimeoutsAndRefusedConnectionsEndTheTransfer) {
   EXPECT_EQ(slow.result, CURLE_OPERATION_TIMEDOUT);
   EXPECT_EQ(slow.wait_status, 0);
 
-  /* A port that was free a moment ago: nothing listens there. */
-  int port = 0;
-  {
-    test_server other;
-    port = other.port();
-  }
-  ASSERT_NE(port, 0);
-  outcome refused = fetch("http://127.0.0.1:" + std::to_string(port) + "/");
+  /* A port held by a socket that does not listen: the connection is
+   * refused, and the error on the socket reaches curl as readiness. */
+  int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr *>(&address), size), 0);
+  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr *>(&address), &size), 0);
+  outcome refused = fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  ::close(held);
   EXPECT_EQ(refused.result, CURLE_COULDNT_CONNECT);
+  EXPECT_EQ(refused.wait_status, 0);
 }
 
 }  // namespace
