@@ -138,8 +138,9 @@ TEST_F(FileRecords, FormatsToTheBytesOnDiskAndBack) {
     EXPECT_EQ(read_file(root / "out" / "f.dat"), c.on_disk);
     ASSERT_EQ(open(&h, "F", 0x1011, c.format, c.length), 0);
     std::vector<record> back = read_all(h, c.read_max);
-    if (!(c.format & 0x010))
+    if (!(c.format & 0x010)) {
       for (record &r : back) EXPECT_EQ(r.cc, 0);
+    }
     if (!(c.format & 0x010))
       for (record &r : back) r.cc = 0;
     std::vector<record> expected = c.read_back;
