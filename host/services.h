@@ -17,6 +17,7 @@
 #include "host/format.h"
 #include "host/host_vector.h"
 #include "host/item.h"
+#include "host/member_stream.h"
 #include "host/object.h"
 #include "host/status.h"
 #include "host/submit.h"
@@ -95,6 +96,11 @@ int32_t host_matherr(void *exception);
 /* A host timer value now, and the seconds between two such values. */
 int64_t host_timer_now(void);
 double host_timer_elapsed(int64_t start, int64_t end);
+
+/* Compares length bytes of two texts without regard to case (the
+ * session's upper-case table): 0 when equal, else the sign of the first
+ * difference. */
+int32_t host_compare_nocase(const char *a, const char *b, int32_t length);
 
 /* Releases a handle of host_make_callback. */
 vek::status_t host_free_callback(void *handle);
@@ -219,6 +225,46 @@ vek::status_t host_member_open(void **handle_out, void *dir, const char *name, i
                                const char *member_type, vek::file_open_descriptor *parameters);
 vek::status_t host_member_close(void *handle);
 
+/* New services take their callers' argument orders.  Every in-out length
+ * carries its buffer's capacity in and the result's length out; a result
+ * that does not fit fails ("path too long") and nothing is written. */
+
+/* A fileref for a list of paths such as ('a' "b"); the four words and the
+ * last 8-byte field are the caller's (0, 0, 1, 0 and blanks). */
+vek::status_t host_fileref_assign_list(char *fileref, void *env, const char *engine,
+                                       const char *text, int32_t length, int32_t word1,
+                                       int32_t word2, int32_t word3, int32_t word4,
+                                       const char *field);
+/* Deletes the file, link or empty folder a fileref names (missing: the
+ * warning 0x1006). */
+vek::status_t host_file_delete(const char *fileref, void *env);
+/* Writes out what an open file holds back. */
+vek::status_t host_file_flush(void *handle);
+/* The next entry of an open directory: *state 0 at the first call, kept by
+ * the host; a mask (25) fills size, device type, modification and type
+ * bits of *info; *type_out the entry's type bits.  The end: the warning 0x802. */
+vek::status_t host_dir_read(uint64_t *state, void *dir, char *name, int32_t *name_length,
+                            int32_t *type_out, uint32_t mask, vek::file_info_record *info);
+/* 0 when the directory has the member now, the warning 0x1006 when not;
+ * member_type is an 8-byte field (a NUL ends it early). */
+vek::status_t host_dir_has_member(void *dir, const char *name, int32_t length,
+                                  const char *member_type);
+/* Makes the folder name (one level) in parent and gives its path; an
+ * existing folder gives the warning 0x102E and its path. */
+vek::status_t host_dir_create(char *result, int32_t *result_length, const char *parent,
+                              int32_t parent_length, const char *name, int32_t name_length,
+                              int32_t options, void *env);
+/* Cuts a path at its last "/": the name part and the folder part. */
+vek::status_t host_path_split(char *name, int32_t *name_length, const char *path,
+                              int32_t path_length, char *dir, int32_t *dir_length);
+/* dir "/" name, then "." and the 8-byte extension unless it is null or blank. */
+vek::status_t host_path_join(char *result, int32_t *result_length, const char *name,
+                             int32_t name_length, const char *extension, const char *dir,
+                             int32_t dir_length);
+/* Renames a path; an existing target is never replaced. */
+vek::status_t host_path_rename(const char *old_path, int32_t old_length, const char *new_path,
+                               int32_t new_length, void *env);
+
 /* Formats ('F'), informats ('I') and functions ('U') by name: (env, name,
  * length, kind, the format_limits or function_descriptor to fill, handle
  * out).  A handle is freed with host_format_free.  host_format_apply
@@ -242,6 +288,48 @@ vek::status_t host_informat_num(vek::format_apply_request *request, void *handle
 vek::status_t host_informat_char(vek::format_apply_request *request, void *handle);
 vek::status_t host_informat_apply(const char *text, int32_t length, int32_t width, void *handle,
                                   double *value);
+
+/* The host registry: two trees of keys (user and system) holding named
+ * values of the types binary 1, double 2 (8 bytes), string 3, ulong 4 and
+ * long 5 (4 bytes each).  Handles: 0 the top, 1 the system root, 0x3E81 the
+ * user root.  option: 0 the key's own entries, 0x20 the user and system
+ * keys of the key's path merged, 0x100 the user key of the path when it
+ * exists, else the system key.  Buffers: *length carries the buffer's size
+ * in and the result's length out; too small a buffer gives
+ * status_registry_buffer_too_small with the lengths needed and nothing
+ * written.  Listings end with status_registry_no_more_subkeys or
+ * status_registry_no_more_values.  reserved is 0. */
+vek::status_t host_registry_open_key(void *env, uint32_t parent, const char *name, int32_t length,
+                                     uint32_t *handle);
+/* *disposition: 1.0 created, 2.0 opened. */
+vek::status_t host_registry_create_key(void *env, uint32_t parent, const char *name,
+                                       int32_t length, uint32_t *handle, double *disposition,
+                                       int32_t reserved);
+vek::status_t host_registry_close_key(void *env, uint32_t handle);
+/* Counts and the longest subkey name, value name and value data over the
+ * view option gives, each a full 32-bit number. */
+vek::status_t host_registry_query_key(void *env, uint32_t handle, int32_t *subkeys,
+                                      int32_t *longest_subkey, int32_t *values,
+                                      int32_t *longest_value_name, int32_t *longest_data,
+                                      int32_t option, int32_t reserved);
+/* The index-th subkey name and value, sorted by name without regard to case. */
+vek::status_t host_registry_enum_key(void *env, uint32_t handle, uint32_t index, char *name,
+                                     int32_t *length, int32_t option, int32_t reserved);
+vek::status_t host_registry_enum_value(void *env, uint32_t handle, uint32_t index, char *name,
+                                       int32_t *name_length, int32_t *type, void *data,
+                                       int32_t *data_length, int32_t option, int32_t reserved);
+vek::status_t host_registry_get_value(void *env, uint32_t handle, const char *name,
+                                      int32_t name_length, int32_t *type, void *data,
+                                      int32_t *data_length, int32_t option, int32_t reserved);
+vek::status_t host_registry_set_value(void *env, uint32_t handle, const char *name,
+                                      int32_t name_length, int32_t type, const void *data,
+                                      int32_t data_length, int32_t reserved);
+/* From handle 0, name is a path from the top (the user tree); a value path's
+ * part after its last '\' names the value. */
+vek::status_t host_registry_delete_key(void *env, uint32_t handle, const char *name,
+                                       int32_t length, int32_t reserved);
+vek::status_t host_registry_delete_value(void *env, uint32_t handle, const char *name,
+                                         int32_t length, int32_t reserved);
 
 /* ---- table 31: scanners, macro symbols, code submission ---------------- */
 
@@ -274,6 +362,32 @@ int32_t host_submit_end(void);
 
 /* The entry of a function id that host_format_create (kind 'U') gave. */
 vek::status_t host_function_entry(void *env, uint32_t id, vek::host_function **entry);
+
+/* ---- table 39: member streams and library references ----------------- */
+
+/* A byte stream on a library member (the block of host/member_stream.h). */
+vek::status_t host_xc_open(void **handle_out, vek::member_stream_parameters *parameters);
+/* Reads up to n bytes into buffer; *got the count.  No byte at the end:
+ * the warning 0x801. */
+vek::status_t host_xc_read(void *handle, char *buffer, int32_t n, int32_t *got);
+vek::status_t host_xc_write(void *handle, const char *data, int32_t length);
+/* The byte offset of the stream; one past 2^31-1 fails. */
+vek::status_t host_xc_note(void *handle, int32_t *position);
+vek::status_t host_xc_point(void *handle, int32_t position);
+vek::status_t host_xc_close(void *handle, int32_t options);
+
+/* Library references: a name for a folder or a list of folders (one level
+ * each).  A libref not assigned: 0x80003806.  next_level walks the levels
+ * of the libref named in the record (*cursor 0 at the start); next walks
+ * every libref in name order (*state: 8 bytes, zero at the start).  Both
+ * end with the warning 0x801. */
+vek::status_t host_libref_assign(void *env, const char *name, const char *engine,
+                                 const char *path, int32_t path_length, uint32_t bits,
+                                 int32_t options);
+vek::status_t host_libref_info(void *env, vek::libref_info_record *record);
+vek::status_t host_libref_deassign(void *env, const void *record);
+vek::status_t host_libref_next_level(void *env, uint64_t *cursor, vek::libref_info_record *record);
+vek::status_t host_libref_next(void *env, char *state, vek::libref_info_record *record);
 
 /* ---- table 40: macro variable values ----------------------------------- */
 

@@ -29,6 +29,10 @@ constexpr status_t status_key_not_found = status_code(0x80008026u);
 constexpr status_t status_error_in_error_handler = status_code(0x8001C80Bu);
 constexpr status_t status_buffer_too_small = status_code(0x80002011u);
 constexpr status_t status_stream_end = status_code(0x803FC064u);
+/* Registry listings and reads. */
+constexpr status_t status_no_more_subkeys = status_code(0x8001B006u);
+constexpr status_t status_no_more_values = status_code(0x8001B007u);
+constexpr status_t status_registry_buffer_too_small = status_code(0x8001B008u);
 /* The stand-in's and the modules' own failures. */
 constexpr status_t status_bad_request = status_code(0x80008009u);
 constexpr status_t status_class_exists = status_code(0x8000800Au);

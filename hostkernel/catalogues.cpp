@@ -19,6 +19,8 @@ const catalogue_entry catalogue[] = {
     {580, 943, "WARNING: The debugger script luadebug was not found; the script runs without it."},
     {580, 944, "WARNING: The debugger script does not define the function %1; the script runs without it."},
     {580, 945, "WARNING: A script function returned a %1, which has no host value; a missing value stands in its place."},
+    {580, 1119, "The XML parser could not be created; the log shows why."},
+    {580, 1120, "ERROR: The XML parser's %1 callback failed: %2"},
     {580, 1136, "ERROR: %1"},
     /* 926: the formatted-log library */
     {926, 1, "NOTE: %1"},
@@ -48,6 +50,12 @@ const status_entry statuses[] = {
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
     {0x80002011u, "The result is longer than its buffer."},
     {0x803FC064u, "The data provider has no more data."},
+    /* the XML extension and the XML parser library */
+    {0x803FC065u, "The XML document is not well-formed."},
+    {0x803FC066u, "The XML parser cannot do what was asked."},
+    {0x80122461u, "The XML document could not be parsed; the log shows why."},
+    {0x80122462u, "The XML parser's journal could not be created."},
+    {0x8012246Bu, "The XML extension jvexml could not be loaded."},
     /* environment variables, host commands, colours, session data, callbacks */
     {0x80003001u, "The environment variable %1 is not set."},
     {0x80003002u, "%1 is not a valid environment variable name."},
@@ -86,6 +94,21 @@ const status_entry statuses[] = {
     {0x801223B5u, "The tagset has no event output object: no event has brought one yet."},
     {0x801223B6u, "The tagset was made without an output-data object, which the method asked for needs."},
     {0x801223B7u, "%1 is not a stream kind; the kinds are 1 to 9."},
+    /* the registry */
+    {0x8001B001u, "The registry key %1 does not exist."},
+    {0x8001B002u, "The registry value %1 does not exist."},
+    {0x8001B003u, "The registry handle %1 is not open."},
+    {0x8001B004u, "The registry key of the handle %1 has been deleted."},
+    {0x8001B005u, "The registry name %1 is not valid: %2."},
+    {0x8001B006u, "The registry key has no more subkeys."},
+    {0x8001B007u, "The registry key has no more values."},
+    {0x8001B008u, "The buffer is too small for the registry name or value."},
+    {0x8001B009u, "The registry key %1 has subkeys and cannot be deleted."},
+    {0x8001B00Au, "%1 is not a registry value type; the types are 1 to 5."},
+    {0x8001B00Bu, "A registry value of type %1 cannot be %2 bytes long; it is %3 bytes long."},
+    {0x8001B00Cu, "The registry file %1 cannot be used: %2."},
+    {0x8001B00Du, "A registry key named by an empty name cannot be deleted."},
+    {0x8001B00Eu, "The registry value is too large to be handed over."},
     /* files */
     {0x00000801u, "There is no more data to read."},
     {0x80001004u, "The fileref %1 is not assigned."},
@@ -99,6 +122,21 @@ const status_entry statuses[] = {
     {0x80001014u, "%1 is not a folder."},
     {0x80001015u, "The file or directory handle is not open."},
     {0x80001016u, "The file %1 is not open for %2."},
+    {0x00000802u, "There are no more entries in the directory."},
+    {0x80001018u, "The file %1 cannot be opened with fixed records of length %2; the length must be 1 or more."},
+    {0x80001019u, "The path %1 does not fit in the %2 bytes given for it (path too long)."},
+    {0x8000101Au, "The path %1 exists already; it is not replaced."},
+    {0x8000101Bu, "The folder %1 is one of the session's own folders; it is neither deleted nor renamed."},
+    {0x8000101Cu, "The list %1 is not a list of quoted paths in parentheses, such as ('a' \"b\")."},
+    {0x8000101Du, "The list fileref %1 is read as a whole; it cannot be %2."},
+    {0x8000101Eu, "The file %1 has fixed records of length %3; a record of length %2 is not written."},
+    {0x0000102Eu, "The folder %1 exists already."},
+    {0x801CF00Au, "The path is not a directory."},
+    {0x80003806u, "The libref %1 is not assigned."},
+    {0x80003807u, "The libref SCRATCH is the session's temporary library; it is neither deassigned nor reassigned."},
+    {0x80003808u, "The libref name %1 is not valid: 1 to 8 letters, digits or _, not a digit first."},
+    {0x80003809u, "The libref %1 is read-only; its member %2 is not written."},
+    {0x8000380Au, "The position %1 of the member stream does not fit in 32 bits."},
     /* item store */
     {0x0001F8AFu, "There is no more text in the stored item."},
     {0x80001017u, "The item name %1 is not valid."},
@@ -134,6 +172,7 @@ const status_entry statuses[] = {
     {0x80001047u, "The output has no column named %1."},
     {0x80001048u, "The output file %1 cannot be read: %2."},
     {0x80001049u, "No id is left for the attribute name %1."},
+    {0x80001060u, "A title is handed over as one text item of %1 bytes."},
 };
 
 }  // namespace

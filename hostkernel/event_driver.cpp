@@ -105,7 +105,10 @@ status_t event_driver::dispatch(const output_event &line) {
   switch (line.kind) {
     case line_kind::event: status = dispatch_event(line); break;
     case line_kind::merge_options: status = hand_values(vek::method_merge_options, line.values); break;
-    case line_kind::by_variables: status = hand_values(vek::method_set_byvars, line.values); break;
+    case line_kind::by_variables:
+      if (data_ != nullptr) data_->by_group = line.values;
+      status = hand_values(vek::method_set_byvars, line.values);
+      break;
     case line_kind::push_stream: status = hand_stream(vek::method_push_stream, line.stream_kind); break;
     case line_kind::detach_stream:
       status = hand_stream(vek::method_detach_stream, line.stream_kind);

@@ -46,6 +46,21 @@ std::string settled(const fs::path &p) {
   return s;
 }
 
+/* The entry path of p: "." and ".." resolved, the folder part's links
+ * followed, the last component kept as it is. */
+std::string entry_of(const fs::path &p) {
+  std::error_code ec;
+  fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
+  if (ec) return {};
+  std::string normal = abs.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (normal == "/") return normal;
+  fs::path n(normal);
+  std::string parent = settled(n.parent_path());
+  if (parent.empty()) return {};
+  return parent == "/" ? "/" + n.filename().string() : parent + "/" + n.filename().string();
+}
+
 bool inside(const std::string &path, const std::string &folder) {
   if (folder.empty()) return false;
   if (path == folder) return true;
@@ -59,6 +74,51 @@ void set_inserts(vek::status_t status, std::vector<std::string> texts) {
 }
 
 }  // namespace
+
+vek::status_t file_failure(vek::status_t status, std::vector<std::string> inserts) {
+  set_inserts(status, std::move(inserts));
+  return status;
+}
+
+bool parse_path_list(std::string_view text, std::vector<std::string> *paths) {
+  paths->clear();
+  size_t i = 0;
+  auto skip = [&](bool commas) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || (commas && text[i] == ',')))
+      ++i;
+  };
+  skip(false);
+  if (i >= text.size() || text[i] != '(') return false;
+  ++i;
+  for (;;) {
+    skip(true);
+    if (i >= text.size()) return false;
+    if (text[i] == ')') break;
+    char quote = text[i];
+    if (quote != '\'' && quote != '"') return false;
+    std::string item;
+    for (++i;; ++i) {
+      if (i >= text.size()) return false;
+      if (text[i] == quote) {
+        if (i + 1 < text.size() && text[i + 1] == quote) {
+          item.push_back(quote);
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      item.push_back(text[i]);
+    }
+    if (item.empty()) return false;
+    paths->push_back(std::move(item));
+    if (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != ')' && text[i] != '\t')
+      return false;
+  }
+  ++i;
+  skip(false);
+  return i == text.size() && !paths->empty();
+}
 
 std::string fileref_key(const char *name) {
   if (name == nullptr) return {};
@@ -134,13 +194,45 @@ vek::status_t session_files::resolve(std::string_view text, path_access access, 
     set_inserts(status_file_error, {given, "used", std::strerror(ENAMETOOLONG)});
     return status_file_error;
   }
-  std::string abs = settled(p);
+  std::string abs = entry_of(p);
   if (abs.empty() || !allowed(abs, access)) {
     set_inserts(status_path_refused, {given});
     return status_path_refused;
   }
   *path = abs;
   return vek::status_ok;
+}
+
+vek::status_t session_files::follow(const std::string &entry, path_access access,
+                                    std::string *target) const {
+  *target = entry;
+  std::error_code ec;
+  if (!fs::is_symlink(entry, ec)) return vek::status_ok;
+  std::string reached = settled(fs::path(entry));
+  if (reached.empty() || !allowed(reached, access)) {
+    set_inserts(status_path_refused, {entry});
+    return status_path_refused;
+  }
+  *target = reached;
+  return vek::status_ok;
+}
+
+bool session_files::is_session_folder(const std::string &absolute) const {
+  if (absolute == "/" || absolute == output_ || absolute == store_ || absolute == temporary_)
+    return true;
+  for (const std::string &f : read_folders_)
+    if (absolute == f) return true;
+  for (const std::string &f : write_folders_)
+    if (absolute == f) return true;
+  return false;
+}
+
+std::string session_files::temporary_file() {
+  std::string folder = temporary_folder();
+  if (folder.empty()) return {};
+  char file[32];
+  std::snprintf(file, sizeof file, "temp%05u.dat", ++temporaries_);
+  return folder + "/" + file;
 }
 
 std::string session_files::temporary_folder() {
@@ -170,34 +262,54 @@ vek::status_t session_files::assign(char *name, const char *engine, std::string_
                                     bool trusted) {
   if (name == nullptr) return vek::status_bad_request;
   std::string engine_key = fileref_key(engine);
-  if (!engine_key.empty() && engine_key != "DISK") {
+  if (!engine_key.empty() && engine_key != "DISK" && engine_key != "TEMP") {
     set_inserts(status_unknown_engine, {engine_key});
     return status_unknown_engine;
   }
 
   fileref_entry entry;
-  entry.engine = "DISK";
-  if (path.empty()) {
-    std::string folder = temporary_folder();
-    if (folder.empty()) {
+  entry.engine = engine_key == "TEMP" ? "TEMP" : "DISK";
+  std::string resolved;
+  if (path.empty() || entry.engine == "TEMP") {
+    resolved = temporary_file();
+    if (resolved.empty()) {
       set_inserts(status_file_error, {"(temporary)", "made", "no temporary folder"});
       return status_file_error;
     }
-    char file[32];
-    std::snprintf(file, sizeof file, "temp%05u.dat", ++temporaries_);
-    entry.path = folder + "/" + file;
   } else if (trusted) {
-    entry.path = settled(std::string(path));
-    if (entry.path.empty()) {
+    resolved = settled(std::string(path));
+    if (resolved.empty() || std::string(path).find('\0') != std::string::npos) {
       set_inserts(status_path_refused, {std::string(path)});
       return status_path_refused;
     }
-    add_read_folder(entry.path);
+    add_read_folder(resolved);
   } else {
-    vek::status_t s = resolve(path, path_access::read, &entry.path);
+    vek::status_t s = resolve(path, path_access::read, &resolved);
     if (vek::status_failed(s)) return s;
   }
+  entry.paths.push_back(std::move(resolved));
+  return bind(name, std::move(entry));
+}
 
+vek::status_t session_files::assign_list(char *name, std::string_view list) {
+  if (name == nullptr) return vek::status_bad_request;
+  std::vector<std::string> texts;
+  if (!parse_path_list(list, &texts)) {
+    set_inserts(status_bad_list, {std::string(list)});
+    return status_bad_list;
+  }
+  fileref_entry entry;
+  entry.engine = "DISK";
+  for (const std::string &t : texts) {
+    std::string resolved;
+    vek::status_t s = resolve(t, path_access::read, &resolved);
+    if (vek::status_failed(s)) return s;
+    entry.paths.push_back(std::move(resolved));
+  }
+  return bind(name, std::move(entry));
+}
+
+vek::status_t session_files::bind(char *name, fileref_entry entry) {
   std::string key = fileref_key(name);
   if (key.empty()) {
     key = make_name();
@@ -277,6 +389,103 @@ vek::status_t session_files::close_dir(void *handle) {
       return vek::status_ok;
     }
   return status_bad_handle;
+}
+
+}  // namespace hk
+
+namespace hk {
+
+namespace {
+
+constexpr char scratch_name[] = "SCRATCH";
+
+bool libref_name_valid(const std::string &key) {
+  if (key.empty() || key.size() > fileref_length || (key[0] >= '0' && key[0] <= '9')) return false;
+  for (char c : key)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
+vek::status_t session_files::assign_libref(const char *name, std::string_view path, uint32_t bits) {
+  std::string key = fileref_key(name);
+  if (key == scratch_name) return file_failure(status_libref_scratch, {});
+  if (!libref_name_valid(key)) return file_failure(status_libref_bad_name, {fileref_display(name)});
+  std::vector<std::string> texts;
+  size_t first = path.find_first_not_of(' ');
+  if (first != std::string_view::npos && path[first] == '(') {
+    if (!parse_path_list(path, &texts)) return file_failure(status_bad_list, {std::string(path)});
+  } else {
+    texts.emplace_back(path);
+  }
+  libref_entry entry;
+  entry.name = key;
+  for (const std::string &t : texts) {
+    std::string folder, target;
+    vek::status_t s = resolve(t, path_access::read, &folder);
+    if (vek::status_failed(s)) return s;
+    s = follow(folder, path_access::read, &target);
+    if (vek::status_failed(s)) return s;
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) return file_failure(status_not_a_directory, {t});
+    entry.folders.push_back(target);
+  }
+  entry.bits = bits | (entry.folders.size() > 1 ? 0x1u : 0u);
+  if (entry.folders.size() == 1) {
+    entry.physical = entry.folders.front();
+  } else {
+    entry.physical = "(";
+    for (const std::string &f : entry.folders)
+      entry.physical += (entry.physical.size() > 1 ? " '" : "'") + f + "'";
+    entry.physical += ")";
+  }
+  librefs_[key] = std::move(entry);
+  return vek::status_ok;
+}
+
+vek::status_t session_files::deassign_libref(const char *name) {
+  std::string key = fileref_key(name);
+  if (key == scratch_name) return file_failure(status_libref_scratch, {});
+  auto it = librefs_.find(key);
+  if (key.empty() || it == librefs_.end())
+    return file_failure(status_libref_not_assigned, {fileref_display(name)});
+  librefs_.erase(it);
+  return vek::status_ok;
+}
+
+const libref_entry *session_files::find_libref(const char *name, vek::status_t *status) {
+  *status = vek::status_ok;
+  std::string key = fileref_key(name);
+  if (key.empty() || key == scratch_name) {
+    if (scratch_.folders.empty()) {
+      std::string folder = temporary_folder();
+      if (folder.empty()) {
+        *status = file_failure(status_file_error, {"(temporary)", "made", "no temporary folder"});
+        return nullptr;
+      }
+      scratch_.name = scratch_name;
+      scratch_.folders = {folder};
+      scratch_.physical = folder;
+    }
+    return &scratch_;
+  }
+  auto it = librefs_.find(key);
+  if (it == librefs_.end()) {
+    *status = file_failure(status_libref_not_assigned, {fileref_display(name)});
+    return nullptr;
+  }
+  return &it->second;
+}
+
+const libref_entry *session_files::next_libref(const std::string &after) {
+  auto it = librefs_.upper_bound(after);
+  bool scratch_next = after < scratch_name && (it == librefs_.end() || scratch_name < it->first);
+  if (scratch_next) {
+    vek::status_t s;
+    return find_libref(scratch_name, &s);
+  }
+  return it == librefs_.end() ? nullptr : &it->second;
 }
 
 }  // namespace hk

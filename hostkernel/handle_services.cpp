@@ -4,12 +4,14 @@
 
 #include "host/handle_services.h"
 #include "host/journal.h"
+#include "host/xml.h"
 #include "hostkernel/session.h"
 #include "hostkernel/settings.h"
 
 namespace hk {
 
 static_assert(std::is_same_v<decltype(&handle_create_journal), vek::handle_create_journal_fn>);
+static_assert(std::is_same_v<decltype(&handle_load_extension), vek::handle_load_extension_fn>);
 static_assert(std::is_same_v<decltype(&handle_get_setting), vek::handle_get_setting_fn>);
 static_assert(std::is_same_v<decltype(&walk_native_stack), vek::system_walk_stack_fn>);
 
@@ -22,6 +24,7 @@ host_handle_objects::host_handle_objects(session &s)
 
 void host_handle_objects::install(void **host_handle) {
   host_handle[vek::handle_create_journal] = reinterpret_cast<void *>(&handle_create_journal);
+  host_handle[vek::handle_load_extension] = reinterpret_cast<void *>(&handle_load_extension);
   host_handle[vek::handle_get_setting] = reinterpret_cast<void *>(&handle_get_setting);
   host_handle[vek::handle_nls_services] = &nls;
   host_handle[vek::handle_system_services] = &system;

@@ -6,6 +6,7 @@
 #ifndef VEK_HOSTKERNEL_HANDLE_SERVICES_H
 #define VEK_HOSTKERNEL_HANDLE_SERVICES_H
 
+#include "hostkernel/extensions.h"
 #include "hostkernel/journal.h"
 #include "hostkernel/nls_services.h"
 #include "hostkernel/stack_walk.h"
@@ -20,12 +21,13 @@ struct host_handle_objects {
   transcoder_registry transcoders;
   nls_services nls;
   system_services system;
+  extension_registry extensions;
 
   explicit host_handle_objects(session &s);
   host_handle_objects(const host_handle_objects &) = delete;
   host_handle_objects &operator=(const host_handle_objects &) = delete;
 
-  /* Puts slots 5, 14, 27 and 185 into the host handle (an array of
+  /* Puts slots 5, 9, 14, 27 and 185 into the host handle (an array of
    * vek::host_handle_slot_count words). */
   void install(void **host_handle);
 };

@@ -11,7 +11,8 @@
 namespace hk {
 
 enum class trapped_object {
-  journal, journal_context, transcoder, nls_services, system_services, encoding_services
+  journal, journal_context, transcoder, nls_services, system_services, encoding_services,
+  extension, xml_instance
 };
 
 /* Slots below this have traps. */

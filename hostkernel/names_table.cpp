@@ -113,6 +113,10 @@ const id_name_pair table[] = {
     {2479, "event_options"},
     {3324, "stream_kind"},
     {4004, "column_info_object"},
+    {103, "column_type"},
+    {289, "column_length"},
+    {340, "column_format"},
+    {349, "column_number"},
     /* options: the output-style attributes an event carries */
     {5135, "background"},
     {678, "foreground"},
@@ -263,6 +267,23 @@ const id_name_pair table[] = {
     {2131, "rule_width"},
     {5163, "accent_color"},
     {105, "emphasis"},
+    /* layout templates: methods, and the attributes the getter answers */
+    {262, "reduce"},
+    {323, "reset"},
+    {431, "render_by_group"},
+    {522, "compile_template"},
+    {545, "select_entries"},
+    {5748, "render_page_header"},
+    {5749, "render_page_footer"},
+    {5966, "describe"},
+    {6011, "render_node_header"},
+    {6012, "render_node_footer"},
+    {5744, "has_by_group"},
+    {5745, "has_page_header"},
+    {5746, "has_page_footer"},
+    {5747, "has_entry_list"},
+    {6008, "has_header_region"},
+    {6009, "has_footer_region"},
 };
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr bool keep_spares = true;
 #endif
 constexpr int64_t spare_largest = 4096;
 constexpr int64_t spare_class = 16;
-constexpr int64_t spare_limit = 512 * 1024;
+constexpr int64_t spare_limit = 1024 * 1024;
 
 size_t spare_class_of(int64_t size) { return static_cast<size_t>((size + spare_class - 1) / spare_class); }
 
@@ -113,7 +113,7 @@ void pool::keep_or_free(pool_block *h) {
     return;
   }
   const size_t spare = spare_class_of(h->size);
-  if (spares.size() <= spare) spares.resize(spare_class_of(spare_largest) + 1, nullptr);
+  if (spares.size() <= spare) spares.resize(spare + 1, nullptr);
   h->next = spares[spare];
   spares[spare] = h;
   spare_bytes += room;

@@ -10,6 +10,7 @@
 #include "hostkernel/handle_services.h"
 #include "hostkernel/handle_traps.h"
 #include "hostkernel/loader.h"
+#include "hostkernel/registry.h"
 #include "hostkernel/settings.h"
 
 namespace hk {
@@ -157,6 +158,20 @@ loaded_module *session::load_module(const std::string &name, std::string *error)
   if (!load_module_file(module_directory(options_), name, host_vector(), *m, error)) return nullptr;
   modules_.push_back(std::move(m));
   return modules_.back().get();
+}
+
+}  // namespace hk
+
+namespace hk {
+
+host_registry &session::registry() {
+  if (registry_ == nullptr) {
+    std::array<uint8_t, 256> fold{};
+    std::copy(lower_.begin(), lower_.end(), fold.begin());
+    registry_ = std::make_unique<hk::host_registry>(
+        options_.registry_dir.empty() ? default_registry_folder() : options_.registry_dir, fold);
+  }
+  return *registry_;
 }
 
 }  // namespace hk

@@ -29,6 +29,7 @@ struct loaded_module;
 class settings_store;
 struct host_handle_objects;
 class session_files;
+class host_registry;
 struct transcoder;
 
 /* The session encoding: UTF-8 (a multi-byte encoding whose tables fold ASCII
@@ -41,6 +42,7 @@ struct session_options {
   std::FILE *log_sink = nullptr;   /* where log lines go as they end */
   std::string store_dir;           /* the item store's folder; empty: no item store */
   std::string output_dir;          /* where files are written; empty: the current folder */
+  std::string registry_dir;        /* the registry's folder; empty: default_registry_folder() */
 };
 
 class session {
@@ -84,6 +86,9 @@ class session {
   /* Assigns a fileref to a path the driver trusts (a script folder), before
    * the first module call. */
   vek::status_t assign_fileref(std::string_view name, std::string path);
+
+  /* The host registry (its database opens at its first call). */
+  hk::host_registry &registry();
 
   /* C++ state of the stand-in's host objects. */
   object_states &states() { return states_; }
@@ -136,6 +141,7 @@ class session {
   std::unique_ptr<session_files> files_;
   object_states states_;
   void *item_store_ = nullptr;
+  std::unique_ptr<hk::host_registry> registry_;
   object_system objects_{nullptr, &inserts_};
   void *class_manager_ = nullptr;
   std::vector<std::unique_ptr<loaded_module>> modules_;

@@ -24,6 +24,16 @@ constexpr encoding_name encoding_names[] = {
     {vek::encoding_ascii, "US-ASCII"},
     {vek::encoding_latin1, "ISO-8859-1"},
     {62, "WINDOWS-1252"},
+    /* Further single-byte encodings, and the multi-byte ones the XML
+     * extension reads. */
+    {30, "ISO-8859-2"},   {31, "ISO-8859-3"},   {32, "ISO-8859-4"},   {33, "ISO-8859-5"},
+    {34, "ISO-8859-6"},   {35, "ISO-8859-7"},   {36, "ISO-8859-8"},   {37, "ISO-8859-9"},
+    {38, "ISO-8859-10"},  {39, "ISO-8859-11"},  {40, "ISO-8859-15"},  {41, "CP437"},
+    {42, "CP850"},        {43, "CP852"},        {44, "CP857"},        {46, "CP862"},
+    {48, "CP865"},        {49, "CP866"},        {50, "CP869"},        {51, "CP874"},
+    {60, "WINDOWS-1250"}, {61, "WINDOWS-1251"}, {63, "WINDOWS-1253"}, {64, "WINDOWS-1254"},
+    {65, "WINDOWS-1255"}, {66, "WINDOWS-1256"}, {67, "WINDOWS-1257"}, {68, "WINDOWS-1258"},
+    {123, "BIG5"},        {134, "EUC-JP"},      {138, "SHIFT_JIS"},   {140, "EUC-KR"},
 };
 
 vek::status_t op_convert(transcoder *t, const void *source, int64_t source_length, void *target,

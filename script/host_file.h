@@ -36,6 +36,20 @@ inline status_t host_file_write(void *handle, const char *data, int32_t length,
       file->device_context, data, length, carriage_control);
 }
 
+/* Notes the position of the next record into position (the host's size),
+ * and goes back to a noted one; always through the device table. */
+inline status_t host_file_note(void *handle, void *position) {
+  auto file = static_cast<host_file_handle *>(handle);
+  return reinterpret_cast<file_position_fn>(file->device_table[device_note])(file->device_context,
+                                                                              position);
+}
+
+inline status_t host_file_point(void *handle, void *position) {
+  auto file = static_cast<host_file_handle *>(handle);
+  return reinterpret_cast<file_position_fn>(file->device_table[device_point])(
+      file->device_context, position);
+}
+
 }  // namespace vek
 
 #endif

@@ -13,6 +13,8 @@
 
 namespace vek {
 
+status_t register_qel_luaxml(class_request *request);
+
 namespace {
 
 /*
@@ -24,6 +26,7 @@ constexpr class_offer offers[] = {
     {"qel", "lua", register_qel_lua},
     {"qel", "luac", register_qel_luac},
     {"qel", "luatagset", register_qel_luatagset},
+    {"qel", "luaxml", register_qel_luaxml},
     {"script", "event", register_script_event},
 };
 

@@ -239,19 +239,19 @@ status_t items_to_keyed_fields(lua_State *L, int table, int keys, int32_t first,
                                const host_arg_item *items) {
   if (items == nullptr) return status_ok;
   script_reserve(L, 4);
+  const int top = lua_gettop(L);
   for (int32_t i = next_present(items, 0, count); i < count; i = next_present(items, i + 1, count)) {
     const host_arg_item &item = items[i];
     if (item.type == 0 || item.type == item_type_u64_ref || item.type == item_type_pointer)
       continue;
     lua_rawgeti(L, keys, first + i);
     if (lua_type(L, -1) != LUA_TSTRING) {
-      lua_pop(L, 1);
+      lua_settop(L, top);
       continue;
     }
-    int top = lua_gettop(L);
     status_t status = push_field_value(L, item);
-    if (lua_gettop(L) > top) lua_rawset(L, table);
-    else lua_pop(L, 1);
+    if (lua_gettop(L) > top + 1) lua_rawset(L, table);
+    else lua_settop(L, top);
     if (status != status_ok) return status;
   }
   return status_ok;

@@ -36,10 +36,10 @@ const char *tagset_table_name(const script_object &so) {
  * 2.6 KB) that is garbage once do_event returns, while what stays live is
  * mostly the libraries and the script.  Lua's own pause (200) starts a
  * cycle, which marks all that is live, every few dozen events; this one
- * every few hundred, for a heap that peaks at ten times its live part.  A
- * script may choose its own with collectgarbage("setpause").
+ * every few hundred, for a heap that peaks at fifteen times its live part.
+ * A script may choose its own with collectgarbage("setpause").
  */
-constexpr int tagset_collector_pause = 1000;
+constexpr int tagset_collector_pause = 1500;
 
 /* Readies the new state for events: the output-data object and the pause. */
 int tagset_state_work(lua_State *L, void *output_data) {

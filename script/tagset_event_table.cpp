@@ -137,7 +137,8 @@ status_t push_event_table(lua_State *L, const host_arg_item *variables, int32_t 
 status_t push_event_call(lua_State *L, const char *tagset_name, const host_arg_item *variables,
                          int32_t variable_count, const host_arg_item *options,
                          int32_t option_count) {
-  script_reserve(L, 5);
+  /* Protected work starts with LUA_MINSTACK free slots: room for these
+   * five and the name pushed over them (the fill reserves its own). */
   push_field_keys(L);
   const int keys = lua_gettop(L);
   lua_rawgeti(L, keys, error_handler_key);

@@ -32,7 +32,8 @@ status_t push_event_table(lua_State *L, const host_arg_item *variables, int32_t 
  * "vek.lua.errorhandler"), the global do_event, the global named
  * tagset_name and the event table as push_event_table makes it.  The names
  * are looked up as lua_getfield would, through strings the state keeps.
- * Returns as push_event_table does.
+ * Returns as push_event_table does.  For protected work, whose stack starts
+ * with LUA_MINSTACK free slots: it reserves none of its own.
  */
 status_t push_event_call(lua_State *L, const char *tagset_name, const host_arg_item *variables,
                          int32_t variable_count, const host_arg_item *options,

@@ -29,8 +29,10 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libffi-dev uuid-dev
+  libsqlite3-dev sqlite3  # the registry's database, and the CLI its tests and benchmark run
   lua5.1              # the stock interpreter, for comparisons in benchmarks
   python3
+  libexpat1-dev expat libxml2-utils   # the XML extension's parser; xmlwf and xmllint in tests
 )
 
 missing=()

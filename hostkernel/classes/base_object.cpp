@@ -162,6 +162,7 @@ void define_host_classes(session &s) {
   define_event_output(s);
   define_streams(s);
   define_column_info(s);
+  define_template(s);
 }
 
 }  // namespace hk

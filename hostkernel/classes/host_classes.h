@@ -43,6 +43,9 @@ void define_collections(session &s);
 /* qel.strings, the item store, and its stored items. */
 void define_item_store(session &s);
 
+/* TEMPLATE.TEMPLATE, the parent of the template classes. */
+void define_template(session &s);
+
 /* All of them, in order. */
 void define_host_classes(session &s);
 

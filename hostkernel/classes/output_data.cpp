@@ -1,8 +1,11 @@
 #include "hostkernel/classes/output_data.h"
 
+#include <cstring>
+
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
 #include "host/ids.h"
+#include "hostkernel/by_titles.h"
 #include "hostkernel/classes/column_info.h"
 #include "hostkernel/classes/event_output.h"
 #include "hostkernel/classes/host_classes.h"
@@ -17,6 +20,8 @@ namespace {
 using vek::host_arg_item;
 using vek::method_binding;
 using vek::status_t;
+
+constexpr int64_t title_bytes = 512;
 
 host_class *output_data_class() { return session::current().objects().find("QEL", "OUTPUTDATA"); }
 
@@ -140,9 +145,24 @@ status_t reset_body(void *object, method_binding *binding, int64_t, int64_t, hos
   return vek::status_ok;
 }
 
-/* Titles are written as they are given. */
-status_t title_text(void *object, method_binding *binding, int64_t, int64_t, host_arg_item *) {
-  return state_of(object, binding) ? vek::status_ok : vek::status_bad_request;
+/* A title (one text item of 512 bytes) filled in with the current BY
+ * group, in place: cut at a character boundary and blank-padded. */
+status_t title_text(void *object, method_binding *binding, int64_t, int64_t count,
+                    host_arg_item *items) {
+  output_data_state *s = state_of(object, binding);
+  if (s == nullptr) return vek::status_bad_request;
+  if (count < 1 || items == nullptr || items[0].type != vek::item_type_text ||
+      items[0].value.counted.length != title_bytes || items[0].pointer == nullptr) {
+    session::current().inserts().set_for(status_bad_title_item, {std::to_string(title_bytes)});
+    return status_bad_title_item;
+  }
+  char *buffer = static_cast<char *>(items[0].pointer);
+  const std::string filled = fill_by_title(std::string_view(buffer, title_bytes), s->by_group);
+  const size_t kept = character_prefix(filled, title_bytes,
+                                       session::current().options().charset == session_charset::utf8);
+  std::memcpy(buffer, filled.data(), kept);
+  std::memset(buffer + kept, ' ', title_bytes - kept);
+  return vek::status_ok;
 }
 
 status_t column_info_getter(void *object, method_binding *binding, int64_t, int64_t,

@@ -10,7 +10,9 @@
  * new file from now on, and the tagset is given the stream again (5043).
  * 2408 flushes every file; 5471 closes the file of a kind (3324), or every
  * file, a later write appending to it; 5467 sends the body stream back to
- * its first file; 3352 answers a title text as it stands.  Attribute 4004:
+ * its first file; 3352 fills a title text (one text item of 512 bytes) in
+ * with the current BY group, set by the event file's BY lines
+ * (hostkernel/by_titles.h).  Attribute 4004:
  * the column information object.
  */
 #ifndef VEK_HOSTKERNEL_CLASSES_OUTPUT_DATA_H
@@ -19,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/status.h"
 #include "hostkernel/classes/output_files.h"
@@ -38,6 +41,7 @@ struct output_data_state {
   column_info_state *columns = nullptr;   /* column_info's state */
   std::array<void *, stream_kind_last + 1> streams{};
   bool attaching = false;                 /* a new file is being handed to the tagset */
+  std::vector<named_value> by_group;      /* the current BY group, in the order written */
 
   /* The stream of a kind, made when first asked for. */
   vek::status_t stream(int32_t kind, void **stream);

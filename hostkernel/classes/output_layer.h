@@ -60,6 +60,7 @@ constexpr vek::status_t status_bad_stream_kind = vek::status_code(0x80001043u);
 constexpr vek::status_t status_output_file_nested = vek::status_code(0x80001044u);
 constexpr vek::status_t status_no_style_name = vek::status_code(0x80001045u);
 constexpr vek::status_t status_stream_argument = vek::status_code(0x80001046u);
+constexpr vek::status_t status_bad_title_item = vek::status_code(0x80001060u);
 constexpr vek::status_t status_no_such_column = vek::status_code(0x80001047u);
 constexpr vek::status_t status_output_read_failed = vek::status_code(0x80001048u);
 constexpr vek::status_t status_no_attribute_id = vek::status_code(0x80001049u);

@@ -23,4 +23,16 @@ int32_t host_mbcs_equal_nocase(const char *a, int32_t a_length, const char *b, i
 }
 HK_SERVICE(host_mbcs_equal_nocase);
 
+int32_t host_compare_nocase(const char *a, const char *b, int32_t length) {
+  if (length <= 0 || a == b) return 0;
+  if (a == nullptr || b == nullptr) return a == nullptr ? -1 : 1;
+  const uint8_t *upper = session::current().upper_table();
+  for (int32_t i = 0; i < length; ++i) {
+    int x = upper[static_cast<uint8_t>(a[i])], y = upper[static_cast<uint8_t>(b[i])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+HK_SERVICE(host_compare_nocase);
+
 }  // namespace hk

@@ -5,10 +5,16 @@
  */
 #include "lauxlib.h"
 #include "lualib.h"
+#include "script/lib/vekby.h"
 #include "script/lib/vekf.h"
+#include "script/lib/vekxaa.h"
+#include "script/lib/vekxc.h"
+#include "script/lib/vekxhl.h"
 #include "script/lib/vekxj.h"
+#include "script/lib/vekxx.h"
 #include "script/lib/vekxp.h"
 #include "script/lib/vekz.h"
+#include "script/lib/xmlparser.h"
 #include "script/lib/xob.h"
 #include "script/runtime/replaced_functions.h"
 
@@ -58,13 +64,13 @@ constexpr library libraries[] = {
     {"vekf", luaopen_vekf, nullptr},
     {"xob", luaopen_xob, nullptr},
     {"vekxj", luaopen_vekxj, nullptr},
-    // {"vekxc", luaopen_vekxc, nullptr},
-    // {"vekxx", luaopen_vekxx, nullptr},
-    // {"vekxhl", luaopen_vekxhl, nullptr},
-    // {"vekxaa", luaopen_vekxaa, nullptr},
+    {"vekxc", luaopen_vekxc, nullptr},
+    {"vekxx", luaopen_vekxx, nullptr},
+    {"vekxhl", luaopen_vekxhl, nullptr},
+    {"vekxaa", luaopen_vekxaa, nullptr},
     {"vekxp", luaopen_vekxp, nullptr},
-    // {"vekby", luaopen_vekby, nullptr},
-    // {"xmlparser", luaopen_xmlparser, nullptr},
+    {"vekby", luaopen_vekby, nullptr},
+    {"xmlparser", luaopen_xmlparser, nullptr},
     // {"vekhttp", luaopen_vekhttp, nullptr},
     // {"vekzip", luaopen_vekzip, nullptr},
     // {"vekunzip", luaopen_vekunzip, nullptr},

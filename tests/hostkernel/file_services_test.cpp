@@ -192,7 +192,7 @@ TEST_F(FileServices, MembersReadAsRawBytesWithTheirLineEnds) {
   ASSERT_EQ(host_member_open(&member, dir, "hello", 5, "lua        ", &d), 0);
   vek::file_info_record info{};
   ASSERT_EQ(host_file_info(env, member, nullptr, 4 | 1, &info), 0);
-  EXPECT_EQ(info.data_length, 4096);
+  EXPECT_EQ(info.data_length, 65536);
   EXPECT_TRUE(std::string(info.path, info.path_length).ends_with("/hello.lua"));
 
   device dev(member);

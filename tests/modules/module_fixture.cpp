@@ -46,6 +46,20 @@ std::string slurp(const std::string &path) {
 
 }  // namespace
 
+vek::status_t request_class(hk::session &session, const std::string &module,
+                            const std::string &family, const std::string &klass,
+                            vek::class_record *existing) {
+  vek::class_request r{};
+  r.existing = existing;
+  r.family_name = family.data();
+  r.family_name_length = static_cast<int32_t>(family.size());
+  r.class_name = klass.data();
+  r.class_name_length = static_cast<int32_t>(klass.size());
+  void *cell = &r;
+  session.inserts().clear();
+  return session.find_module(module)->request_handler()(1, &cell);
+}
+
 run_result run_vekhost(const std::vector<std::string> &args) {
   return run_program(VEK_TEST_VEKHOST, args);
 }

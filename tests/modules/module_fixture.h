@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/object.h"
 #include "hostkernel/loader.h"
 #include "hostkernel/session.h"
 
@@ -29,6 +30,13 @@ class scratch_folder_test : public ::testing::Test {
 
 /* A session whose modules come from the build's module folder. */
 hk::session_options module_session_options();
+
+/* Asks a loaded module for a class as the host does (action 1), naming
+ * the class record when it exists already; the message inserts are cleared
+ * first. */
+vek::status_t request_class(hk::session &session, const std::string &module,
+                            const std::string &family, const std::string &klass,
+                            vek::class_record *existing);
 
 /* The result of running vekhost. */
 struct run_result {

@@ -229,7 +229,7 @@ TEST_F(profiler_test, AnAssignedFilerefTakesTheReportAndStaysAssigned) {
 
   EXPECT_EQ(records_of(output_file("my_profile.dat")).size(), 1u);
   EXPECT_FALSE(fs::exists(output_dir() + "/luaprofl.txt"));
-  const std::string full = session().files().find("LUAPROFL")->path;
+  const std::string full = session().files().find("LUAPROFL")->path();
   EXPECT_EQ(catalogued_since(mark),
             std::vector<std::string>{"921: assigned|" + full.substr(0, 24)});
 }

@@ -13,7 +13,6 @@
 namespace vektest {
 namespace {
 
-using vek::class_request;
 using vek::status_t;
 
 class script_class_test : public script_test {
@@ -31,15 +30,7 @@ class script_class_test : public script_test {
 
   status_t request_with(const std::string &family, const std::string &klass,
                         vek::class_record *existing) {
-    class_request r{};
-    r.existing = existing;
-    r.family_name = family.data();
-    r.family_name_length = static_cast<int32_t>(family.size());
-    r.class_name = klass.data();
-    r.class_name_length = static_cast<int32_t>(klass.size());
-    void *cell = &r;
-    session().inserts().clear();
-    return handler()(1, &cell);
+    return request_class(session(), "vekrun", family, klass, existing);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "hostkernel/names.h"
 #include "hostkernel/session.h"
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/fileref_option.h"
 #include "tools/vekhost/script_object.h"
 
 namespace vekhost {
@@ -27,9 +28,12 @@ struct run_request {
   std::string scripts_dir;
   std::string store_dir;
   std::string out_dir;             /* --out: the output folder; empty: the current folder */
+  std::string registry_dir;        /* --registry: the registry's folder; empty: the default */
   bool profile = false;            /* --profile: the run starts the line profiler */
+  bool xml = false;                /* --xml: the run's object is a QEL.LUAXML */
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
+  fileref_options filerefs;         /* --fileref NAME=PATH */
 };
 
 bool is_directory(const std::string &path) {
@@ -72,8 +76,16 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
         return usage_error(self, "--out needs a folder");
       r.out_dir = args[++i];
+    } else if (a == "--fileref") {
+      if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
+    } else if (a == "--registry") {
+      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
+        return usage_error(self, "--registry needs a folder");
+      r.registry_dir = args[++i];
     } else if (a == "--profile") {
       r.profile = true;
+    } else if (a == "--xml") {
+      r.xml = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -132,6 +144,7 @@ int run_run(std::span<char *> args) {
   options.log_sink = stdout;
   options.store_dir = request.store_dir;
   options.output_dir = request.out_dir;
+  options.registry_dir = request.registry_dir;
   hk::session session(options);
   if (!script_dir.empty()) {
     vek::status_t s = session.assign_fileref("VEKRUN", script_dir);
@@ -141,13 +154,15 @@ int run_run(std::span<char *> args) {
     }
   }
 
+  if (!assign_fileref_options(session, request.filerefs, self)) return exit_failed;
+
   std::string error;
   if (session.load_module("vekrun", &error) == nullptr) {
     std::fprintf(stderr, "vekhost run: %s\n", error.c_str());
     return exit_failed;
   }
 
-  script_object script(session);
+  script_object script(session, request.xml ? "luaxml" : "lua");
   vek::status_t status = script.create();
   if (!vek::status_failed(status))
     status = script.run(run_name, request.options, request.profile);

@@ -14,6 +14,7 @@
 #include "hostkernel/messages.h"
 #include "hostkernel/session.h"
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/fileref_option.h"
 
 namespace vekhost {
 
@@ -28,8 +29,10 @@ struct tagset_request {
   std::string tagset;        /* path of TAGSET.lua */
   std::string events;        /* path of EVENTS.jsonl */
   std::string out_dir;       /* empty: the current folder */
+  std::string registry_dir;  /* --registry: the registry's folder; empty: the default */
   std::string folder;        /* the tagset's folder */
   std::string name;          /* the tagset's name */
+  fileref_options filerefs;  /* --fileref NAME=PATH */
 };
 
 bool is_name(const std::string &name) {
@@ -48,6 +51,12 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
       if (i + 1 >= args.size()) return usage_error(self, "--out needs a folder");
       r.out_dir = args[++i];
       if (r.out_dir.empty()) return usage_error(self, "--out needs a folder");
+    } else if (a == "--fileref") {
+      if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
+    } else if (a == "--registry") {
+      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
+        return usage_error(self, "--registry needs a folder");
+      r.registry_dir = args[++i];
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -149,12 +158,14 @@ int run_tagset(std::span<char *> args) {
   hk::session_options options;
   options.log_sink = stdout;
   options.output_dir = request.out_dir;
+  options.registry_dir = request.registry_dir;
   hk::session session(options);
   if (vek::status_failed(session.assign_fileref("VEKRUN", request.folder))) {
     std::fprintf(stderr, "vekhost tagset: cannot use '%s' as the script folder\n",
                  request.folder.c_str());
     return exit_failed;
   }
+  if (!assign_fileref_options(session, request.filerefs, self)) return exit_failed;
   std::string error;
   if (session.load_module("vekrun", &error) == nullptr) {
     std::fprintf(stderr, "vekhost tagset: %s\n", error.c_str());

@@ -1,0 +1,18 @@
+-- Removing a folder tree: nested folders, an empty one and a link to a
+-- folder beside the tree; the link is removed, the folder it names stays.
+local scratch = vekxx.assign()
+local temp = vekxx.split(scratch:info().path)
+local tree = assert(vekxx.mkdir("tree", temp))
+local keep = assert(vekxx.mkdir("keep", temp))
+local deep = assert(vekxx.mkdir("b", assert(vekxx.mkdir("a", tree))))
+vekxx.mkdir("empty", tree)
+local w = vekxx.assign(vekxx.join(deep, "f.txt")):open("w")
+w:write("data") w:close()
+w = vekxx.assign(vekxx.join(keep, "kept.txt")):open("w")
+w:write("kept") w:close()
+print("mkdir twice:", select(2, vekxx.mkdir("tree", temp)) == nil)
+print("rmdir of a file:", vekxx.rmdir(vekxx.join(keep, "kept.txt")))
+print("rmdir /:", (select(2, vekxx.rmdir("/"))))
+print("rmdir tree:", vekxx.rmdir(tree))
+print("tree exists:", vekxx.assign(tree):exists())
+print("kept:", vekxx.assign(vekxx.join(keep, "kept.txt")):open():read())
