@@ -19,7 +19,9 @@
 #include "host/item.h"
 #include "host/member_stream.h"
 #include "host/object.h"
+#include "host/output_context.h"
 #include "host/status.h"
+#include "host/store_stream.h"
 #include "host/submit.h"
 
 extern "C" {
@@ -34,6 +36,11 @@ extern "C" {
  */
 
 /* ---- table 0: general kernel services -------------------------------- */
+
+/* Calls a callback handle's routine with (pool, *registration_out, the
+ * handle's environment) before the pool's memory goes. */
+vek::status_t host_pool_on_destroy(void *pool, void **registration_out, int32_t reserved,
+                                   void *callback);
 
 /* Make a method entry for the function held in *cell. */
 vek::status_t host_make_method_entry(void *cell, vek::method_entry **entry_out, int32_t count,
@@ -115,6 +122,15 @@ int32_t host_mbcs_equal_nocase(const char *a, int32_t a_length, const char *b, i
 /* Resize a pool block: (pool, block, old size, new size, flags) -> block or null. */
 void *host_pool_realloc(void *pool, void *block, int64_t old_size, int64_t new_size,
                         uint32_t flags);
+/* Report that an allocation failed (where: the caller's code). */
+void host_alloc_failure(int32_t where, int32_t detail);
+
+/* The session's pool of a counted name, made on first use for env: (session,
+ * env, name, length, 0, initial size, increment, pool out). */
+vek::status_t host_named_pool(void *session, void *env, const char *name, int32_t length,
+                              int32_t reserved, int32_t initial_size, int32_t increment,
+                              void **pool_out);
+
 /* Destroy a pool and everything allocated from it. */
 vek::status_t host_pool_destroy(void *pool);
 
@@ -430,6 +446,32 @@ void *host_item_store_get(void *object, vek::method_binding *binding, const char
  * *item_out null when the store has none. */
 vek::status_t host_item_store_find(void *server, void *env, void *store, const char *name,
                                    int32_t length, void **item_out);
+
+/* The current output-delivery context, or null. */
+vek::output_delivery_context *host_output_context(void *object, void *reserved);
+/* The context that a pool-destroy callback's three arguments name, or null. */
+vek::output_delivery_context *host_callback_output_context(void *reserved, void *pool,
+                                                           void *registration, void *environment);
+
+/* Stored values and expressions (hostkernel/store_values.h gives their
+ * form).  Writes go to a stream object through method 7102; reads come
+ * from a store stream record and allocate what they read from pool. */
+vek::status_t host_stream_write_value(void *stream, const vek::host_arg_item *item, void *context);
+vek::status_t host_stream_read_value(vek::store_stream *stream, vek::host_arg_item *item,
+                                     void *pool, void *context, int32_t reserved1,
+                                     int32_t reserved2, int32_t reserved3);
+vek::status_t host_stream_write_expr(void *expression, void *env, void *stream, void *context,
+                                     int32_t mode);
+vek::status_t host_stream_read_expr(void **expression_out, void *pool, vek::store_stream *stream,
+                                    void *context, int32_t mode);
+/* A dimension text ("100%", "2.5in", "12"): a number, blanks, then PT,
+ * IN, CM, MM, PX, %, PCT, SPX$ or no unit (pixels), in any case. */
+vek::status_t host_parse_dimension(const char *text, int32_t length, vek::dimension_record *record,
+                                   int32_t flags);
+
+/* A trace line in the log: the class, the method id and the formatted text. */
+vek::status_t host_trace(const void *class_record, int32_t reserved, uint32_t method_id,
+                         const char *format, ...);
 
 /* A host string (item type 66) of a counted text, kept by the host. */
 void *host_make_string(const char *text, int32_t length);

@@ -24,7 +24,19 @@ static_assert(offsetof(store_stream, buffer) == 6 * 8);
 static_assert(offsetof(store_stream, length) == 56);
 static_assert(sizeof(store_stream) == 64);
 
-/* A dimension converted from its text ("100%", "2.5in"). */
+/* The unit of a dimension; a number without a unit is in pixels. */
+enum dimension_unit : int32_t {
+  dimension_pixels = 1,                   /* PX or no unit */
+  dimension_points = 2,                   /* PT */
+  dimension_inches = 3,                   /* IN */
+  dimension_centimeters = 4,              /* CM */
+  dimension_millimeters = 5,              /* MM */
+  dimension_percent = 6,                  /* % or PCT */
+  dimension_scaled_pixels = 7,            /* SPX$ */
+};
+
+/* A dimension converted from its text ("100%", "2.5in"); text points at
+ * the text it was converted from. */
 struct dimension_record {
   double value;
   int32_t unit;

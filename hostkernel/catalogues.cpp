@@ -173,6 +173,16 @@ const status_entry statuses[] = {
     {0x80001048u, "The output file %1 cannot be read: %2."},
     {0x80001049u, "No id is left for the attribute name %1."},
     {0x80001060u, "A title is handed over as one text item of %1 bytes."},
+    /* store streams */
+    {0x80001070u, "A value of item type %1 cannot be stored."},
+    {0x80001071u, "A stored text is longer than 65535 bytes."},
+    {0x80001072u, "The stored values are damaged or end early."},
+    {0x80001073u, "'%1' is not a dimension: a number, then PT, IN, CM, MM, PX, %, PCT, SPX$ or no unit."},
+    {0x80001074u, "'%1' is not a template name: 1 to 32 letters, digits, '_' and inner '.', not starting with a digit."},
+    {0x80001075u, "The template %1 cannot be stored or loaded: the session has no item store."},
+    {0x80001076u, "The item store has no template %1."},
+    {0x80001077u, "%1 is not a stored template."},
+    {0x80001078u, "The template file %1 cannot be written: %2."},
 };
 
 }  // namespace

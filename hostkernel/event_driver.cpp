@@ -67,12 +67,12 @@ status_t event_driver::start(std::string_view tagset_name) {
 }
 
 void event_driver::build_variables(const output_event &event) {
+  const auto &ids = event_variable_ids();
   for (const event_setting &s : event.vars)
     if (s.slot >= 0 && s.slot < event_variable_count && s.slot != event_var_event_name)
-      variables_[s.slot] = event_value_item(event_variable_id(s.slot), s.value);
+      variables_[s.slot] = event_value_item(ids[s.slot], s.value);
   variables_[event_var_event_name] =
-      vek::item_text(event_variable_id(event_var_event_name), event.name.data(),
-                     text_length(event.name));
+      vek::item_text(ids[event_var_event_name], event.name.data(), text_length(event.name));
 }
 
 void event_driver::clear_variables(const output_event &event) {

@@ -244,13 +244,53 @@ bool read_names(const json::value &v, std::vector<std::string> *out, std::string
   return true;
 }
 
+/* The characters a string of the common form holds as they stand. */
+constexpr std::array<bool, 256> plain_chars = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+/* Where the run of characters a string of the common form holds as they
+ * stand (printable ASCII other than '"' and '\\') ends, from at.  The
+ * strings of events are short: a byte at a time beats wider steps. */
+inline const char *plain_run_end(const char *at, const char *end) {
+  const auto *u = reinterpret_cast<const unsigned char *>(at);
+  /* Four bytes to one test of the length. */
+  for (; end - at >= 4; at += 4, u += 4) {
+    if (!plain_chars[u[0]]) return at;
+    if (!plain_chars[u[1]]) return at + 1;
+    if (!plain_chars[u[2]]) return at + 2;
+    if (!plain_chars[u[3]]) return at + 3;
+  }
+  while (at < end && plain_chars[static_cast<unsigned char>(*at)]) ++at;
+  return at;
+}
+
+/* A key of a line against one of the few it may be: short, so compared in
+ * place rather than through a call. */
+template <size_t N>
+bool same_key(std::string_view key, const char (&name)[N]) {
+  if (key.size() != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (key[i] != name[i]) return false;
+  return true;
+}
+
+/* Copies text over what out held: appended to the emptied string, which
+ * keeps its storage and skips the overlap checks of assign. */
+void copy_text(std::string *out, std::string_view text) {
+  out->clear();
+  out->append(text.data(), text.size());
+}
+
 /* The common form of a line, read without building JSON values.  Every
  * step returns false as soon as the line leaves that form.  With Build
  * false the line is only checked: nothing is stored, event is not used. */
 template <bool Build>
 class simple_line {
  public:
-  explicit simple_line(std::string_view text) : text_(text) {}
+  explicit simple_line(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
   bool read(output_event *event) {
     size_t vars = 0, options = 0;
@@ -264,17 +304,17 @@ class simple_line {
       space();
       if (!take(':')) return false;
       space();
-      if (key == "event") {
+      if (same_key(key, "event")) {
         if (named || !text(Build ? &event->name : nullptr)) return false;
         named = true;
-      } else if (key == "vars") {
+      } else if (same_key(key, "vars")) {
         if (with_vars || !settings(Build ? &event->vars : nullptr, &vars, true)) return false;
         with_vars = true;
-      } else if (key == "options") {
+      } else if (same_key(key, "options")) {
         if (with_options || !settings(Build ? &event->options : nullptr, &options, false))
           return false;
         with_options = true;
-      } else if (key == "style") {
+      } else if (same_key(key, "style")) {
         if (styled || !text(Build ? &event->style : nullptr)) return false;
         styled = true;
       } else {
@@ -285,13 +325,14 @@ class simple_line {
       if (!take(',')) return false;
     }
     space();
-    if (pos_ != text_.size() || !named) return false;
+    if (at_ != end_ || !named) return false;
     if constexpr (Build) {
       event->kind = line_kind::event;
       event->vars.resize(vars);
       event->options.resize(options);
       if (!styled) event->style.clear();
       event->values.clear();
+      event->stream_kind = 0;
       event->ask.clear();
     }
     return true;
@@ -308,13 +349,19 @@ class simple_line {
     std::string_view text;
   };
 
-  bool at_end() const { return pos_ >= text_.size(); }
+  bool at_end() const { return at_ >= end_; }
 
+  /* Most places hold no white space or a single blank: those are seen at
+   * once, without the loop. */
   void space() {
-    size_t at = pos_, size = text_.size();
-    const char *chars = text_.data();
-    while (at < size && space_chars[static_cast<unsigned char>(chars[at])]) ++at;
-    pos_ = at;
+    const char *at = at_, *end = end_;
+    if (at >= end || static_cast<unsigned char>(*at) > ' ') return;
+    if (*at == ' ' && (++at == end || static_cast<unsigned char>(*at) > ' ')) {
+      at_ = at;
+      return;
+    }
+    while (at < end && space_chars[static_cast<unsigned char>(*at)]) ++at;
+    at_ = at;
   }
 
   /* The white space of JSON. */
@@ -325,68 +372,53 @@ class simple_line {
   }();
 
   bool take(char c) {
-    if (at_end() || text_[pos_] != c) return false;
-    ++pos_;
+    if (at_end() || *at_ != c) return false;
+    ++at_;
     return true;
   }
 
   bool word(std::string_view w) {
-    if (text_.substr(pos_, w.size()) != w) return false;
-    pos_ += w.size();
+    if (static_cast<size_t>(end_ - at_) < w.size() || std::string_view(at_, w.size()) != w)
+      return false;
+    at_ += w.size();
     return true;
   }
 
-  bool digit() const { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  bool digit() const { return !at_end() && *at_ >= '0' && *at_ <= '9'; }
 
   void digits() {
-    while (digit()) ++pos_;
+    while (digit()) ++at_;
   }
 
   /* Printable ASCII only: escapes, control and UTF-8 bytes are left to the
    * full reader. */
   bool string(std::string_view *out) {
     if (!take('"')) return false;
-    const char *at = text_.data();
-    size_t start = pos_, end = pos_, size = text_.size();
-    while (end < size && plain_chars[static_cast<unsigned char>(at[end])]) ++end;
-    if (end == size || at[end] != '"') return false;
-    *out = text_.substr(start, end - start);
-    pos_ = end + 1;
+    const char *start = at_, *end = plain_run_end(start, end_);
+    if (end == end_ || *end != '"') return false;
+    *out = std::string_view(start, static_cast<size_t>(end - start));
+    at_ = end + 1;
     return true;
   }
 
-  /* A string as string() reads it, hashed for event_variable_index as it
-   * is scanned. */
+  /* A string as string() reads it, hashed for event_variable_index. */
   bool hashed_string(std::string_view *out, uint32_t *hash) {
-    if (!take('"')) return false;
-    const char *at = text_.data();
-    size_t start = pos_, end = pos_, size = text_.size();
+    if (!string(out)) return false;
     uint32_t h = event_name_hash_start;
-    while (end < size && plain_chars[static_cast<unsigned char>(at[end])])
-      h = event_name_hash_step(h, static_cast<unsigned char>(at[end++]));
-    if (end == size || at[end] != '"') return false;
-    *out = text_.substr(start, end - start);
+    for (char c : *out) h = event_name_hash_step(h, static_cast<unsigned char>(c));
     *hash = h;
-    pos_ = end + 1;
     return true;
   }
-
-  /* The characters a string of the common form holds as they stand. */
-  static constexpr std::array<bool, 256> plain_chars = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    return plain;
-  }();
 
   bool text(std::string *out) {
     std::string_view t;
     if (!string(&t) || t.empty() || t.size() > event_text_limit) return false;
-    if constexpr (Build) out->assign(t);
+    if constexpr (Build) copy_text(out, t);
     return true;
   }
 
   bool number(plain *out) {
-    size_t start = pos_;
+    const char *start = at_;
     bool integral = true;
     take('-');
     if (take('0')) {
@@ -401,15 +433,15 @@ class simple_line {
       if (!digit()) return false;
       digits();
     }
-    if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    if (!at_end() && (*at_ == 'e' || *at_ == 'E')) {
       integral = false;
-      ++pos_;
+      ++at_;
       if (!take('+')) take('-');
       if (!digit()) return false;
       digits();
     }
-    const char *first = text_.data() + start;
-    const char *last = text_.data() + pos_;
+    const char *first = start;
+    const char *last = at_;
     if (integral) {
       /* Digits only, after an optional sign: summed here, with the 32-bit
        * range checked as they come. */
@@ -432,7 +464,7 @@ class simple_line {
 
   bool value(plain *out) {
     if (at_end()) return false;
-    switch (text_[pos_]) {
+    switch (*at_) {
       case '"':
         out->kind = plain::string;
         return string(&out->text) && out->text.size() <= event_text_limit;
@@ -463,7 +495,7 @@ class simple_line {
       case plain::number: s.value = v.number_value; break;
       case plain::boolean: s.value = v.boolean_value; break;
       case plain::string:
-        if (auto *t = std::get_if<std::string>(&s.value)) t->assign(v.text);
+        if (auto *t = std::get_if<std::string>(&s.value)) copy_text(t, v.text);
         else s.value.emplace<std::string>(v.text);
         break;
       case plain::null: break;
@@ -508,8 +540,8 @@ class simple_line {
     }
   }
 
-  std::string_view text_;
-  size_t pos_ = 0;
+  const char *at_;    /* the next byte to read */
+  const char *end_;   /* past the line's last byte */
 };
 
 }  // namespace
@@ -645,9 +677,10 @@ bool event_file_reader::fill() {
 event_file_reader::result event_file_reader::next_text(std::string *error) {
   for (;;) {
     text_.clear();
-    /* The line is gathered from blocks of the file, so that an overlong one
-     * is refused without holding all of it. */
-    bool any = false, ended = false;
+    /* A line that ends within the block read is looked at where it lies;
+     * one that runs over blocks is gathered from them into text_, so that
+     * an overlong one is refused without holding all of it. */
+    bool any = false, ended = false, in_buffer = false;
     for (;;) {
       if (next_ == end_ && !fill()) break;
       const char *from = buffer_.data() + next_;
@@ -659,6 +692,12 @@ event_file_reader::result event_file_reader::next_text(std::string *error) {
         ++line_;
         *error = "the line is longer than " + std::to_string(event_line_limit) + " bytes";
         return bad_line;
+      }
+      if (newline && text_.empty()) {
+        line_text_ = std::string_view(from, length);
+        next_ += length + 1;
+        ended = in_buffer = true;
+        break;
       }
       text_.append(from, length);
       next_ += length;
@@ -675,20 +714,21 @@ event_file_reader::result event_file_reader::next_text(std::string *error) {
     }
     if (!any && !ended) return end_of_file;
     ++line_;
-    if (!only_space(text_)) return event_read;
+    if (!in_buffer) line_text_ = text_;
+    if (!only_space(line_text_)) return event_read;
   }
 }
 
 event_file_reader::result event_file_reader::next(output_event *event, std::string *error) {
   result r = next_text(error);
   if (r != event_read) return r;
-  return parse_event_line(text_, event, error) ? event_read : bad_line;
+  return parse_event_line(line_text_, event, error) ? event_read : bad_line;
 }
 
 event_file_reader::result event_file_reader::check_next(std::string *error) {
   result r = next_text(error);
   if (r != event_read) return r;
-  return check_event_line(text_, &scratch_, error) ? event_read : bad_line;
+  return check_event_line(line_text_, &scratch_, error) ? event_read : bad_line;
 }
 
 }  // namespace hk

@@ -91,7 +91,7 @@ class event_file_reader {
  private:
   /* Refills the buffer; false at the end of the file or on a read error. */
   bool fill();
-  /* The next line that holds more than white space into text_. */
+  /* The next line that holds more than white space into line_text_. */
   result next_text(std::string *error);
 
   void close();
@@ -100,7 +100,8 @@ class event_file_reader {
   bool failed_ = false;        /* a read failed */
   std::vector<char> buffer_;   /* bytes read ahead, from next_ to end_ */
   size_t next_ = 0, end_ = 0;
-  std::string text_;
+  std::string text_;           /* a line gathered over blocks */
+  std::string_view line_text_; /* the line: in buffer_ or in text_ */
   int64_t line_ = 0;
   bool regular_ = false;
   output_event scratch_;       /* what check_next reads lines into */

@@ -1,5 +1,6 @@
 #include "hostkernel/event_names.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -21,10 +22,26 @@ constexpr uint32_t name_hash(std::string_view name) {
   return h;
 }
 
-/* Names are short: compared in place rather than through a call. */
-constexpr bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
+/* Names are short: compared eight bytes at a time where both have them,
+ * then byte by byte. */
+bool same_name(std::string_view a, std::string_view b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  if (i + 4 <= size) {
+    uint32_t x, y;
+    std::memcpy(&x, a.data() + i, 4);
+    std::memcpy(&y, b.data() + i, 4);
+    if (x != y) return false;
+    i += 4;
+  }
+  for (; i < size; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
@@ -94,5 +111,7 @@ uint16_t event_variable_id(int32_t index) {
   if (index < 0 || index >= event_variable_count) return 0;
   return variables().ids[index];
 }
+
+const std::array<uint16_t, event_variable_count> &event_variable_ids() { return variables().ids; }
 
 }  // namespace hk

@@ -48,6 +48,8 @@ int32_t event_option_index(uint32_t id);
 
 /* The id an event variable's item carries (never 0). */
 uint16_t event_variable_id(int32_t index);
+/* The same ids, all of them by slot. */
+const std::array<uint16_t, event_variable_count> &event_variable_ids();
 
 }  // namespace hk
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdio_ext.h>
 #include <set>
 #include <system_error>
 
@@ -41,19 +43,28 @@ open_file *live(void *context) {
   return session::current().files().find_open(context);
 }
 
-std::FILE *open_stream(const std::string &path, const char *how) {
+/* Gives the stream the file's own buffer; only this task uses it, so
+ * stdio takes no lock per call. */
+void buffer_stream(open_file &f) {
+  if (f.stream == nullptr) return;
+  if (!f.buffer) f.buffer.reset(new (std::nothrow) char[stream_buffer]);
+  if (f.buffer) std::setvbuf(f.stream, f.buffer.get(), _IOFBF, stream_buffer);
+  __fsetlocking(f.stream, FSETLOCKING_BYCALLER);
+}
+
+std::FILE *open_stream(open_file &f, const std::string &path, const char *how) {
   std::FILE *s = std::fopen(path.c_str(), how);
-  if (s) std::setvbuf(s, nullptr, _IOFBF, stream_buffer);
+  if (s == nullptr) return nullptr;
+  if (f.stream) std::fclose(f.stream);
+  f.stream = s;
+  buffer_stream(f);
   return s;
 }
 
 /* Moves a list read on to its next file; false when there is none. */
 bool next_in_list(open_file &f) {
   if (f.list_next >= f.list.size()) return false;
-  std::FILE *s = open_stream(f.list[f.list_next], "rb");
-  if (s == nullptr) return false;
-  std::fclose(f.stream);
-  f.stream = s;
+  if (open_stream(f, f.list[f.list_next], "rb") == nullptr) return false;
   f.path = f.list[f.list_next++];
   return true;
 }
@@ -119,13 +130,20 @@ int read_line(open_file &f, int32_t max, const char **record, int32_t *length, u
 }
 
 int read_bytes(open_file &f, size_t count, const char **record, int32_t *length) {
-  f.record.resize(count);
+  if (f.block_capacity < count) {
+    f.block.reset(new (std::nothrow) char[count]);
+    f.block_capacity = f.block ? count : 0;
+    if (!f.block) {
+      errno = ENOMEM;
+      return -1;
+    }
+  }
   size_t got;
-  while ((got = std::fread(f.record.data(), 1, count, f.stream)) == 0) {
+  while ((got = std::fread(f.block.get(), 1, count, f.stream)) == 0) {
     if (std::ferror(f.stream)) return -1;
     if (!next_in_list(f)) return 0;
   }
-  *record = f.record.data();
+  *record = f.block.get();
   *length = static_cast<int32_t>(got);
   return 1;
 }
@@ -339,9 +357,9 @@ vek::status_t open_file_at(session_files &files, const std::string &path,
      * refused, not waited on. */
     s = open_regular_for_reading(target, &f->stream);
     if (vek::status_failed(s)) return s;
-    if (f->stream) std::setvbuf(f->stream, nullptr, _IOFBF, stream_buffer);
+    buffer_stream(*f);
   } else {
-    f->stream = open_stream(target, how);
+    open_stream(*f, target, how);
   }
   if (f->stream == nullptr)
     return file_failure(status_file_error, {path, "opened", std::strerror(errno)});

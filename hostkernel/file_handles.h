@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,9 @@ struct open_file : vek::host_file_handle {
   std::FILE *stream = nullptr;
   enum class last_op { none, read, write } last = last_op::none;
   std::string record;                /* the record of the last read */
+  std::unique_ptr<char[]> block;     /* the bytes of the last raw or fixed read */
+  size_t block_capacity = 0;
+  std::unique_ptr<char[]> buffer;    /* the stream's buffer */
   char *line = nullptr;              /* the line being read, its length without the end */
   size_t line_capacity = 0;
   size_t line_length = 0;

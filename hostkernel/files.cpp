@@ -1,7 +1,9 @@
 #include "hostkernel/files.h"
 
 #include <limits.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +41,24 @@ std::string settled(const fs::path &p) {
   std::error_code ec;
   fs::path abs = p.is_absolute() ? p : fs::absolute(p, ec);
   if (ec) return {};
-  fs::path w = fs::weakly_canonical(abs.lexically_normal(), ec);
+  fs::path normal = abs.lexically_normal();
+  /* An existing path is settled by the system in one walk: the name the
+   * kernel gives a descriptor of it. */
+  int fd = ::open(normal.c_str(), O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    char link[32], target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = ::readlink(link, target, sizeof target);
+    ::close(fd);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof target) && target[0] == '/')
+      return std::string(target, static_cast<size_t>(n));
+  }
+  if (char *real = ::realpath(normal.c_str(), nullptr)) {
+    std::string s(real);
+    std::free(real);
+    return s;
+  }
+  fs::path w = fs::weakly_canonical(normal, ec);
   if (ec) return {};
   std::string s = w.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();

@@ -25,6 +25,7 @@ const id_name_pair table[] = {
     /* attributes */
     {102, "content"},
     {118, "pool"},
+    {1975, "pool_destroyed"},
     {138, "name"},
     {139, "environment"},
     {143, "family"},

@@ -1,10 +1,12 @@
 /*
  * Making and ending a layout object.  The parent template class makes the
- * object and fills its part of the instance data; ending it first takes its
+ * object and fills its part of the instance data; a new layout then finds
+ * or makes its context's document manager, and ending it first takes its
  * output-delivery context out of the document manager's chain.
  */
 #include "frame/dispatch.h"
 #include "host/ids.h"
+#include "layout/docman.h"
 #include "layout/docman_link.h"
 #include "layout/instance.h"
 #include "layout/layout_methods.h"
@@ -19,7 +21,17 @@ status_t layout_new(void *context, method_binding *binding, int64_t, int64_t cou
                     host_arg_item *items) {
   if (count < 1 || items == nullptr) return status_bad_request;
   items[0] = item_object(0, nullptr);
-  return kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  status_t status =
+      kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  if (status_failed(status)) return status;
+  /* The layouts of a context share its manager; a failure here is not the
+   * constructor's. */
+  output_delivery_context *delivery = layout_data(items[0].value.ptr, binding)->parent.delivery;
+  if (delivery != nullptr && delivery->link.manager == nullptr) {
+    void *manager = nullptr;
+    docman_get(items[0].value.ptr, &manager);
+  }
+  return status;
 }
 
 status_t layout_term(void *object, method_binding *binding, int64_t, int64_t count,

@@ -11,7 +11,10 @@
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
 #include "host/ids.h"
+#include "hostkernel/classes/doc_manager.h"
 #include "hostkernel/classes/host_classes.h"
+#include "hostkernel/classes/style_class.h"
+#include "hostkernel/classes/template/store_stream_class.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -163,6 +166,9 @@ void define_host_classes(session &s) {
   define_streams(s);
   define_column_info(s);
   define_template(s);
+  define_store_stream(s);
+  define_style(s);
+  define_doc_manager(s);
 }
 
 }  // namespace hk

@@ -259,8 +259,8 @@ int xc_close(lua_State *L) {
 }
 
 int xc_gc(lua_State *L) {
-  auto s = static_cast<member_stream_object *>(lua_touserdata(L, 1));
-  if (s != nullptr && s->handle != nullptr) {
+  auto s = static_cast<member_stream_object *>(luaL_checkudata(L, 1, stream_meta));
+  if (s->handle != nullptr) {
     host_xc_close(s->handle, 1);
     s->handle = nullptr;
   }

@@ -216,8 +216,8 @@ int ref_eq(lua_State *L) {
 }
 
 int ref_gc(lua_State *L) {
-  auto ref = static_cast<libref_object_record *>(lua_touserdata(L, 1));
-  if (ref == nullptr || !ref->owned || !names_something(ref)) return 0;
+  libref_object_record *ref = check_libref(L, 1);
+  if (!ref->owned || !names_something(ref)) return 0;
   status_t status = host_libref_deassign(state_environment(L), ref);
   std::memset(ref, 0, sizeof *ref);
   if (status_failed(status)) host_report_rc(nullptr, status);

@@ -111,8 +111,8 @@ int dir_close(lua_State *L) {
 }
 
 int dir_gc(lua_State *L) {
-  auto d = static_cast<directory_object *>(lua_touserdata(L, 1));
-  if (d == nullptr || d->handle == nullptr) return 0;
+  directory_object *d = check_directory(L, 1);
+  if (d->handle == nullptr) return 0;
   status_t status = host_dir_close(d->handle);
   d->handle = nullptr;
   std::memcpy(d->name, blanks, name_length);

@@ -71,22 +71,25 @@ file_object *check_object(lua_State *L, bool member) {
   return static_cast<file_object *>(luaL_checkudata(L, 1, meta_of(member)));
 }
 
-/* The object at 1 (a file or a member), open. */
-file_object *open_object(lua_State *L) {
+/* The object at 1, a file or a member, open or not. */
+file_object *any_object(lua_State *L) {
   void *p = lua_touserdata(L, 1);
   if (p != nullptr && lua_getmetatable(L, 1)) {
     luaL_getmetatable(L, file_meta);
     luaL_getmetatable(L, member_meta);
     bool ours = lua_rawequal(L, -1, -3) || lua_rawequal(L, -2, -3);
     lua_pop(L, 3);
-    if (ours) {
-      auto f = static_cast<file_object *>(p);
-      if (f->handle == nullptr) luaL_error(L, "file not open");
-      return f;
-    }
+    if (ours) return static_cast<file_object *>(p);
   }
   luaL_typerror(L, 1, file_meta);
   return nullptr;
+}
+
+/* The object at 1 (a file or a member), open. */
+file_object *open_object(lua_State *L) {
+  file_object *f = any_object(L);
+  if (f->handle == nullptr) luaL_error(L, "file not open");
+  return f;
 }
 
 /* Fills the object from the descriptor after a successful open; makes the
@@ -254,10 +257,7 @@ int file_path(lua_State *L) {
 
 int file_info(lua_State *L) { return push_file_info(L, open_object(L)->handle, nullptr); }
 
-int file_tostring(lua_State *L) {
-  auto f = static_cast<file_object *>(lua_touserdata(L, 1));
-  return push_described(L, f ? f->name : blanks, "file");
-}
+int file_tostring(lua_State *L) { return push_described(L, any_object(L)->name, "file"); }
 
 int close_common(lua_State *L, bool member) {
   file_object *f = check_object(L, member);
@@ -278,8 +278,8 @@ int file_close(lua_State *L) { return close_common(L, false); }
 int member_close(lua_State *L) { return close_common(L, true); }
 
 int file_gc(lua_State *L) {
-  auto f = static_cast<file_object *>(lua_touserdata(L, 1));
-  if (f == nullptr || f->handle == nullptr) return 0;
+  file_object *f = check_object(L, false);
+  if (f->handle == nullptr) return 0;
   status_t status = host_file_close(f->handle);
   f->handle = nullptr;
   std::memcpy(f->name, blanks, name_length);
@@ -288,8 +288,8 @@ int file_gc(lua_State *L) {
 }
 
 int member_gc(lua_State *L) {
-  auto f = static_cast<file_object *>(lua_touserdata(L, 1));
-  if (f == nullptr || f->handle == nullptr) return 0;
+  file_object *f = check_object(L, true);
+  if (f->handle == nullptr) return 0;
   status_t status = host_member_close(f->handle);
   f->handle = nullptr;
   if (status_failed(status)) host_report_rc(nullptr, status);

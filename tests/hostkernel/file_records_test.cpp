@@ -138,8 +138,9 @@ TEST_F(FileRecords, FormatsToTheBytesOnDiskAndBack) {
     EXPECT_EQ(read_file(root / "out" / "f.dat"), c.on_disk);
     ASSERT_EQ(open(&h, "F", 0x1011, c.format, c.length), 0);
     std::vector<record> back = read_all(h, c.read_max);
-    if (!(c.format & 0x010))
+    if (!(c.format & 0x010)) {
       for (record &r : back) EXPECT_EQ(r.cc, 0);
+    }
     if (!(c.format & 0x010))
       for (record &r : back) r.cc = 0;
     std::vector<record> expected = c.read_back;
@@ -352,7 +353,7 @@ TEST_F(FileRecords, DeleteRenameAndNewFolders) {
   length = sizeof made;
   EXPECT_EQ(host_dir_create(made, &length, ".", 1, "sub", 3, 0, env), vek::status_code(0x102E));
   EXPECT_EQ(std::string(made, length), fs::canonical(out).string() + "/sub");
-  for (const std::string bad : {"a/b"s, ".."s, ""s, "a\\b"s, "x\0y"s}) {
+  for (const std::string &bad : {"a/b"s, ".."s, ""s, "a\\b"s, "x\0y"s}) {
     length = sizeof made;
     EXPECT_LT(host_dir_create(made, &length, ".", 1, bad.data(), static_cast<int32_t>(bad.size()),
                               0, env),

@@ -166,9 +166,17 @@ bool same_settings(const std::vector<hk::event_setting> &a,
   return true;
 }
 
+bool same_values(const std::vector<hk::named_value> &a, const std::vector<hk::named_value> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].value != b[i].value) return false;
+  return true;
+}
+
 bool same_event(const hk::output_event &a, const hk::output_event &b) {
   return a.kind == b.kind && a.name == b.name && a.style == b.style &&
-         same_settings(a.vars, b.vars) && same_settings(a.options, b.options);
+         same_settings(a.vars, b.vars) && same_settings(a.options, b.options) &&
+         same_values(a.values, b.values) && a.stream_kind == b.stream_kind && a.ask == b.ask;
 }
 
 /* The lines of the common form are read without the full reader, and every
@@ -226,6 +234,7 @@ TEST(EventLines, TheShortWayReadsWhatTheFullReaderReads) {
       {R"("event")", false},
       {R"({"by": {"region": "North"}})", false},
       {R"({"push_stream": "body"})", false},
+      {R"({"event": "after_push"})", true},
   };
   hk::output_event reused, scratch;
   for (const auto &[line, short_way] : lines) {

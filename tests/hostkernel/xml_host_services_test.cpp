@@ -69,7 +69,9 @@ TEST(XmlHostServices, EscapingByKindAndQuote) {
                   ? hk::xml_escape_element(r.text, r.quote == 'E', true, &out)
                   : hk::xml_escape_attribute(r.text, r.quote, true, &out);
     EXPECT_EQ(ok, r.ok) << r.text;
-    if (ok) EXPECT_EQ(out, r.expected) << r.text;
+    if (ok) {
+      EXPECT_EQ(out, r.expected) << r.text;
+    }
   }
   std::string out;
   EXPECT_TRUE(hk::xml_escape_element("caf\xE9", false, false, &out));   /* a single-byte text */

@@ -102,7 +102,8 @@ TEST_F(TagsetCommand, APipeIsDispatchedAsItIsReadAndStopsAtItsFirstBadLine) {
     std::filesystem::remove(fifo);
     std::filesystem::remove_all(out);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&fifo, &text] { std::ofstream(fifo, std::ios::binary) << text; });
+    const std::string &events = text;
+    std::thread writer([&fifo, &events] { std::ofstream(fifo, std::ios::binary) << events; });
     vektest::run_result r = run_tagset(script, fifo);
     writer.join();
     if (message.empty()) {

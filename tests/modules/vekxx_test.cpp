@@ -3,6 +3,7 @@
  * letters of the opens, information against stat, listings against find,
  * members, tree removal with links, and the path functions.
  */
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,9 +251,17 @@ print(vekxx.mkdir('sub', 'sibling'), f:rmdir(), f:exists())
 
 TEST_F(Vekxx, DeepTreesAreRemovedToo) {
   fs::path p = root / "out" / "deep";
-  std::string rel = "deep";
-  for (int i = 0; i < 300; ++i) rel += "/d";
-  fs::create_directories(root / "out" / rel);
+  /* 300 levels, made one below the other */
+  fs::create_directories(p);
+  int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 300 && fd >= 0; ++i) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0777), 0);
+    int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
   vektest::run_result r = run("print(vekxx.rmdir('deep'))");
   EXPECT_EQ(r.out, "true\n") << r.err;
   EXPECT_FALSE(fs::exists(p));
@@ -293,6 +302,60 @@ print(vekxx.delete('c.txt'), vekxx.delete('c.txt'))
   EXPECT_EQ(read_file(root / "out" / "b.txt"), "b");
   EXPECT_EQ(got[9], "true false");
   EXPECT_FALSE(fs::exists("/tmp/escaped.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Vekxx, FilerefObjectsListsNotesAndRefusedOpens) {
+  const fs::path out = root / "out";
+  std::ofstream(out / "a.txt") << "1\n2\n";
+  std::ofstream(out / "b.txt") << "3\n";
+  vektest::run_result r = run(R"lua(
+local kept = vekxx.assign('a.txt', 'KEPT')
+do local w = vekxx.new('KEPT') end
+do local g = vekxx.assign('b.txt', 'GONE') end
+collectgarbage() collectgarbage()
+print(vekxx.assigned('KEPT'), vekxx.assigned('GONE'), vekxx.assigned('kept'))
+local long = vekxx.assign('a.txt', 'LONGNAME99')
+print(tostring(long), long:deassign(), tostring(long), long:deassign())
+local t = vekxx.assign(nil, nil, 'temp')
+print(t:exists(), tostring(t):match('^#VK') ~= nil)
+local l = assert(vekxx.assignl("('a.txt', \"b.txt\")"))
+local h = l:open()
+for line in h:lines() do io_line = (io_line or '') .. line end
+print(io_line, (select(2, l:open('w'))))
+h:close()
+print(vekxx.assignl('(a.txt)'))
+local f = vekxx.assign('fixed.dat')
+print(f:open('w', 'f', 0))
+print(f:open('w', 'f', -3))
+print(f:exists())
+local n = assert(kept:open())
+print(n:read(), n:note() ~= nil)
+local mark = n:note()
+print(n:read(), n:point(mark), n:read(), n:read())
+print(n:path() == kept:info().path, n:flush())
+n:close()
+print(pcall(n.note, n))
+)lua");
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "true false true\n"
+            "LONGNAME (fileref) true (closed/deassigned) (fileref) true\n"
+            "false true\n"
+            "123 The list fileref #VK00002 is read as a whole; it cannot be written.\n"
+            "nil The list (a.txt) is not a list of quoted paths in parentheses, such as ('a' \"b\").\n"
+            "nil The file " + fs::canonical(out).string() +
+                "/fixed.dat cannot be opened with fixed records of length 0; the length must be 1 or more.\n"
+            "nil The file " + fs::canonical(out).string() +
+                "/fixed.dat cannot be opened with fixed records of length -3; the length must be 1 or more.\n"
+            "false\n"
+            "1 true\n"
+            "2 true 2 nil\n"
+            "true true\n"
+            "false file not open\n");
 }
 
 }  // namespace

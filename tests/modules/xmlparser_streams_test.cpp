@@ -100,10 +100,11 @@ TEST(XmlStreams, EachFailingFunctionIsNamedAndStopsTheParse) {
     std::string name = std::string(role) + "Stream";
     EXPECT_NE(out.find("The XML parser's " + name + " callback failed: case.lua"), std::string::npos)
         << out;
-    if (std::string(role) == "resolve")
+    if (std::string(role) == "resolve") {
       EXPECT_NE(out.find("true"), std::string::npos) << out;   /* unresolved: skipped */
-    else if (std::string(role) != "close")
+    } else if (std::string(role) != "close") {
       EXPECT_NE(out.find("nil A script error occurred"), std::string::npos) << out;
+    }
   }
 }
 

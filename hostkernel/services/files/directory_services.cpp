@@ -4,7 +4,6 @@
  */
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -18,35 +17,11 @@ namespace {
 
 using vek::status_t;
 
-constexpr size_t member_type_length = 8;
-
-/* The file name of a member: its name and, for a type, a point and the
- * type in lower case ("lua     " gives NAME.lua). */
-std::string member_file_name(std::string_view name, const char *member_type) {
-  std::string file(name);
-  if (member_type == nullptr) return file;
-  std::string type(member_type, strnlen(member_type, member_type_length));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  for (char &c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!type.empty()) file += "." + type;
-  return file;
-}
-
-bool safe_type(const char *member_type) {
-  if (member_type == nullptr) return true;
-  std::string type(member_type, strnlen(member_type, member_type_length));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  return type.empty() || safe_entry_name(type);
-}
-
 /* The member's file name, or a failure for a name that leaves the folder. */
 status_t member_file(const char *name, int32_t length, const char *member_type, std::string *file) {
   std::string_view member;
   if (!counted(name, length, &member)) return file_failure(status_bad_member_name, {""});
-  if (!safe_entry_name(member) || !safe_type(member_type))
-    return file_failure(status_bad_member_name, {std::string(member)});
-  *file = member_file_name(member, member_type);
-  return vek::status_ok;
+  return member_file_name(member, member_type, file);
 }
 
 bool present(const std::string &path) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -60,6 +61,20 @@ vek::status_t give_text(std::string_view text, char *buffer, int32_t *length) {
   /* An empty text may have no data at all. */
   if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
   *length = static_cast<int32_t>(text.size());
+  return vek::status_ok;
+}
+
+vek::status_t member_file_name(std::string_view member, const char *member_type,
+                               std::string *file) {
+  constexpr size_t type_length = 8;
+  std::string type;
+  if (member_type != nullptr) type.assign(member_type, strnlen(member_type, type_length));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  if (!safe_entry_name(member) || (!type.empty() && !safe_entry_name(type)))
+    return file_failure(status_bad_member_name,
+                        {std::string(member) + (type.empty() ? "" : "." + type)});
+  for (char &c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  *file = type.empty() ? std::string(member) : std::string(member) + "." + type;
   return vek::status_ok;
 }
 

@@ -31,6 +31,13 @@ vek::status_t fileref_not_assigned(const char *fileref, bool as_failure);
  * *length to its length.  Else the "path too long" failure, nothing written. */
 vek::status_t give_text(std::string_view text, char *buffer, int32_t *length);
 
+/* The file name of a member: the name and, for a type (an 8-byte field,
+ * blank-padded, a NUL ends it early; null: none), a point and the type in
+ * lower case ("lua     " gives NAME.lua).  A name or type that could leave
+ * the folder fails with status_bad_member_name. */
+vek::status_t member_file_name(std::string_view member, const char *member_type,
+                               std::string *file);
+
 /* A counted text as a string_view; false for a negative length or a null
  * text with a length. */
 bool counted(const char *text, int32_t length, std::string_view *out);

@@ -11,7 +11,6 @@
  */
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "host/host_vector.h"
@@ -29,12 +28,6 @@ constexpr uint32_t xc_read = 0x1, xc_write = 0x2, xc_update = 0x8;
 constexpr uint32_t xc_read_update = 0x10000008u, xc_write_update = 0x80000008u;
 /* The file modes of hostkernel/file_handles.h a stream opens with. */
 constexpr uint32_t file_raw = 0x80, file_make_missing = 0x10000, file_emptied = 0x20000;
-
-std::string trimmed(const char *field, size_t length) {
-  std::string s(field, strnlen(field, length));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 uint32_t file_mode_of(uint32_t mode) {
   if ((mode & xc_read_update) == xc_read_update) return file_raw | 0x8;
@@ -68,11 +61,9 @@ status_t host_xc_open(void **handle_out, vek::member_stream_parameters *p) {
   size_t length = p->member_length < 0 ? 0 : std::min<size_t>(p->member_length, sizeof p->member);
   std::string member(p->member, length);
   while (!member.empty() && member.back() == ' ') member.pop_back();
-  std::string type = trimmed(p->type, sizeof p->type);
-  if (!safe_entry_name(member) || (!type.empty() && !safe_entry_name(type)))
-    return file_failure(status_bad_member_name, {member + (type.empty() ? "" : "." + type)});
-  for (char &c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string file = type.empty() ? member : member + "." + type;
+  std::string file;
+  s = member_file_name(member, p->type, &file);
+  if (vek::status_failed(s)) return s;
 
   vek::file_open_descriptor d{};
   d.mode = file_mode_of(p->mode);
