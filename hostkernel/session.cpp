@@ -127,11 +127,16 @@ bool session::owns_pool(const pool *p) const {
   return false;
 }
 
-environment &session::environment_of(void *handle) {
+environment *session::find_environment(const void *handle) {
   if (handle != nullptr)
     for (const auto &e : environments_)
-      if (e.get() == handle) return *e;
-  return *default_environment_;
+      if (e.get() == handle) return e.get();
+  return nullptr;
+}
+
+environment &session::environment_of(void *handle) {
+  environment *e = find_environment(handle);
+  return e != nullptr ? *e : *default_environment_;
 }
 
 vek::status_t session::assign_fileref(std::string_view name, std::string path) {

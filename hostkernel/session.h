@@ -80,6 +80,8 @@ class session {
   /* The environment behind a handle a module passed: the default one for
    * null or for a handle the session did not make. */
   environment &environment_of(void *handle);
+  /* The session's environment at handle, or null when handle is none of them. */
+  environment *find_environment(const void *handle);
 
   /* Files: the folders, the fileref table, open files and directories. */
   session_files &files() { return *files_; }

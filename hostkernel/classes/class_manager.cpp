@@ -108,7 +108,10 @@ status_t create_object(void *, vek::method_binding *, int64_t, int64_t count, ho
   pool *p = &s.default_pool();
   if (host_arg_item *env = vek::find_item(items, static_cast<int32_t>(count), vek::attr_environment);
       env && env->type == vek::item_type_pointer && env->value.ptr) {
-    if (pool *np = static_cast<environment *>(env->value.ptr)->node_pool) p = np;
+    /* Only an environment of this session gives its pool; a class may
+     * take item 139 as something else (the document manager: its pool). */
+    environment *e = s.find_environment(env->value.ptr);
+    if (e != nullptr && e->node_pool != nullptr) p = e->node_pool;
   }
   vek::host_object context{&c->record, nullptr, p};
   status = vek::kernel_call_fixed(&context, &c->record, vek::method_new,
