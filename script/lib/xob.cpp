@@ -76,7 +76,10 @@ int xob_new_inst(lua_State *L) {
   size_t length = 0;
   const char *name = luaL_checklstring(L, 1, &length);
   const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
-  if (dot == nullptr || length > UINT16_MAX)
+  if (length > UINT16_MAX)
+    luaL_error(L, "in function 'new_inst': family.class name is too long: %d bytes, at most %d",
+               static_cast<int>(std::min<size_t>(length, INT32_MAX)), UINT16_MAX);
+  if (dot == nullptr)
     luaL_error(L, "in function 'new_inst': malformed family.class name: '%s'", name);
 
   void *pool = xob_bridge_pool(L, *xob_checked_pointers(L));

@@ -728,6 +728,9 @@ TEST_F(xob_test, NewInstCreatesThroughTheClassManager) {
        "false \"in function 'new_inst': wrong number of arguments (expecting 1,  got 0)\""},
       {"return pcall(xob.new_inst, 'nodot')",
        "false \"in function 'new_inst': malformed family.class name: 'nodot'\""},
+      {"return pcall(xob.new_inst, 'a.' .. ('b'):rep(65534))",
+       "false \"in function 'new_inst': family.class name is too long: 65536 bytes, at most "
+       "65535\""},
       {"return pcall(xob.new_inst, 'a.b', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)",
        "false \"in function 'new_inst': excessive arguments (maximum 10, got 11)\""},
       {"return pcall(xob.new_inst, 'a.b', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})",
