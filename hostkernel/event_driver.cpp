@@ -38,7 +38,7 @@ status_t event_driver::create_tagset() {
                             &tagset_);
 }
 
-status_t event_driver::start(std::string_view tagset_name) {
+status_t event_driver::start(std::string_view tagset_name, bool profile) {
   if (tagset_ != nullptr || output_data_ != nullptr) return vek::status_bad_request;
   std::string run_name = "tagsets." + std::string(tagset_name);
   if (run_name.size() > UINT16_MAX) return vek::status_bad_request;
@@ -53,8 +53,9 @@ status_t event_driver::start(std::string_view tagset_name) {
   if (vek::status_failed(status)) return status;
   data_->tagset = tagset_;
 
-  host_arg_item run = vek::item_text(0, run_name.data(), text_length(run_name));
-  status = vek::kernel_call_method(tagset_, nullptr, vek::method_run_script, 1, &run);
+  host_arg_item run[2] = {vek::item_text(0, run_name.data(), text_length(run_name)),
+                          vek::item_boolean(vek::attr_profile, true)};
+  status = vek::kernel_call_method(tagset_, nullptr, vek::method_run_script, profile ? 2 : 1, run);
   if (vek::status_failed(status)) return status;
 
   void *body = nullptr;

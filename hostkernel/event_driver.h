@@ -62,8 +62,9 @@ class event_driver {
   event_driver(const event_driver &) = delete;
   event_driver &operator=(const event_driver &) = delete;
 
-  /* Sets up the output layer and the tagset and runs tagsets.NAME. */
-  vek::status_t start(std::string_view tagset_name);
+  /* Sets up the output layer and the tagset and runs tagsets.NAME; with
+   * profile the run starts the line profiler, which then times do_event. */
+  vek::status_t start(std::string_view tagset_name, bool profile = false);
   /* Dispatches one event, or hands the tagset what a line of another kind
    * holds; the tagset's status for it. */
   vek::status_t dispatch(const output_event &event);

@@ -147,13 +147,43 @@ TEST_F(TagsetCommand, ATagsetWithoutItsTableCannotBeSetUp) {
   EXPECT_NE(r.out.find("The tagset empty could not be set up."), std::string::npos) << r.out;
 }
 
+/* --profile times do_event: one 64-byte record per line that ran, written
+ * when the tagset ends; a script that replaces the global the profiler
+ * follows stops the profiler, not the run. */
+TEST_F(TagsetCommand, TheProfilerTimesDoEventAndStopsWhenTheScriptCutsItOff) {
+  std::string events = write("e.jsonl", "{\"event\": \"doc\"}\n{\"event\": \"row\"}\n"
+                                        "{\"event\": \"doc\"}\n");
+  const struct {
+    const char *name, *cut, *log;
+  } cases[] = {
+      {"timed", "", "NOTE: The profile of the script timed was written to luaprofl.txt."},
+      {"cut", "_G['vek.lua.obj'] = debug.getregistry()['vek.lua.xob.clsman']",
+       "WARNING: The script profiler met an error and was stopped."},
+  };
+  for (const auto &c : cases) {
+    std::filesystem::remove_all(out);
+    std::string script = write(std::string(c.name) + ".lua",
+                               std::string(c.name) + " = {}\n"
+                               "function attach_stream(kind, stream) end\n"
+                               "function do_event(tagset, event)\n"
+                               "  if event.event_name == 'row' then " + c.cut + " end\n"
+                               "end\n");
+    vektest::run_result r = run_tagset(script, events, {"--profile"});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.log), std::string::npos) << r.out;
+    std::string report = read(out + "/luaprofl.txt");
+    EXPECT_EQ(report.size() % 64, 0u) << report;
+    EXPECT_NE(report.find(std::string(c.name) + ".lua"), std::string::npos) << report;
+  }
+}
+
 TEST_F(TagsetCommand, HelpDescribesTheEventFile) {
   vektest::run_result r = vektest::run_vekhost({"tagset", "--help"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find("usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR]"), std::string::npos);
   EXPECT_NE(r.out.find("DIR/body.out"), std::string::npos);
   for (const char *key : {"merge_options", "\"by\"", "push_stream", "detach_stream",
-                          "event_object", "\"ask\"", "/dev/stdin"})
+                          "event_object", "\"ask\"", "/dev/stdin", "--profile"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
 }
 

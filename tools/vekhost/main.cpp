@@ -55,7 +55,7 @@ const command commands[] = {
      run_run},
     {"tagset", "run a Lua tagset over a file of output events",
      "usage: vekhost tagset TAGSET.lua EVENTS.jsonl [--out DIR] [--registry DIR]\n"
-     "                      [--fileref NAME=PATH ...]\n"
+     "                      [--profile] [--fileref NAME=PATH ...]\n"
      "\n"
      "Runs the tagset TAGSET.lua over the output events of EVENTS.jsonl.  The\n"
      "tagset's name is the file's base name (letters, digits and '_'); its folder\n"
@@ -69,8 +69,10 @@ const command commands[] = {
      "Output files are named relative to DIR (--out, made when missing; default\n"
      "the current folder) and never leave it.  --fileref NAME=PATH (repeatable)\n"
      "assigns the fileref NAME to the file or folder PATH for the tagset to read.\n"
-     "the current folder) and never leave it.  --registry names the registry's\n"
-     "folder, as for vekhost run.\n"
+     "--registry names the registry's folder, as for vekhost run.  --profile\n"
+     "starts the line profiler once the script has run: it times the lines of\n"
+     "do_event and the functions it calls, and the report is written as for\n"
+     "vekhost run --profile (luaprofl.txt in DIR) when the tagset ends.\n"
      "\n"
      "EVENTS.jsonl holds one event per line, for example\n"
      "  {\"event\": \"table\", \"vars\": {\"state\": \"start\", \"name\": \"t1\"},\n"

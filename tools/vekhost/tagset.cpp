@@ -33,6 +33,7 @@ struct tagset_request {
   std::string folder;        /* the tagset's folder */
   std::string name;          /* the tagset's name */
   fileref_options filerefs;  /* --fileref NAME=PATH */
+  bool profile = false;      /* --profile: the line profiler times do_event */
 };
 
 bool is_name(const std::string &name) {
@@ -57,6 +58,8 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
       if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
         return usage_error(self, "--registry needs a folder");
       r.registry_dir = args[++i];
+    } else if (a == "--profile") {
+      r.profile = true;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -173,7 +176,7 @@ int run_tagset(std::span<char *> args) {
   }
 
   hk::event_driver driver(session);
-  vek::status_t status = driver.start(request.name);
+  vek::status_t status = driver.start(request.name, request.profile);
   if (vek::status_failed(status)) {
     log_failure(session, status, "");
     session.log().line("ERROR: The tagset " + request.name + " could not be set up.");
