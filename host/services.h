@@ -23,6 +23,7 @@
 #include "host/status.h"
 #include "host/store_stream.h"
 #include "host/submit.h"
+#include "host/wait.h"
 
 extern "C" {
 
@@ -67,6 +68,22 @@ void host_uppercase_in_place(char *text, int32_t length);
  * that takes the handle names) and env.  Released with host_free_callback. */
 vek::status_t host_make_callback(void *routine, void **handle_out, void *env,
                                  void *module_handle);
+
+/* Named events and waits (host/wait.h).  host_wait_init sets up a wait
+ * block from a zero init record; host_event_bind binds a set-up block to a
+ * binding, over which handle_create_event makes the event that completes
+ * the block.  host_wait_object blocks until one of count blocks in list
+ * completes (any must be wait_any), its position in *index: 0, or a failure
+ * whose condition is status_wait_deadline_passed once the earliest deadline
+ * of the blocks' events has passed.  host_wait_reset makes a completed block
+ * waitable again.  host_wait_timed blocks for milliseconds (the two zeros
+ * are reserved) and returns 0. */
+vek::status_t host_wait_init(vek::wait_block *block, const vek::wait_init_record *init);
+vek::status_t host_event_bind(vek::event_binding *binding, vek::wait_block *block);
+vek::status_t host_wait_object(uint32_t *index, int32_t count, int32_t any,
+                               vek::wait_block *const *list);
+vek::status_t host_wait_reset(vek::wait_block *block);
+vek::status_t host_wait_timed(int64_t milliseconds, int64_t zero1, int64_t zero2);
 
 /* A number's IEEE form: length 8 gives the 8 bytes of the double, most
  * significant first (mode 0).  host_local_convert reads such 8 bytes back;

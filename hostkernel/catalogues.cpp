@@ -21,6 +21,7 @@ const catalogue_entry catalogue[] = {
     {580, 945, "WARNING: A script function returned a %1, which has no host value; a missing value stands in its place."},
     {580, 1119, "The XML parser could not be created; the log shows why."},
     {580, 1120, "ERROR: The XML parser's %1 callback failed: %2"},
+    {580, 1135, "ERROR: The HTTP client's %1 callback failed: %2"},
     {580, 1136, "ERROR: %1"},
     /* 926: the formatted-log library */
     {926, 1, "NOTE: %1"},
@@ -56,6 +57,17 @@ const status_entry statuses[] = {
     {0x80122461u, "The XML document could not be parsed; the log shows why."},
     {0x80122462u, "The XML parser's journal could not be created."},
     {0x8012246Bu, "The XML extension jvexml could not be loaded."},
+    /* the HTTP extension and the HTTP client library */
+    {0x80122463u, "The HTTP client's memory pool could not be created."},
+    {0x80122469u, "The HTTP extension jvhttp could not be loaded."},
+    {0x8012246Au, "The URI extension jveuri could not be loaded."},
+    {0x8012246Cu, "The HTTP client could not be created; the log shows why."},
+    {0x8012246Du, "The HTTP client could not measure UTF-16 texts."},
+    {0x8012246Eu, "A text of the HTTP client could not be converted."},
+    /* the conditions of 0x80BFC82C and 0x80BFC82D */
+    {0x803FC82Cu, "The HTTP client's timed wait failed."},
+    {0x803FC82Du, "The HTTP client's wait for a network event failed."},
+    {0x803FC1FCu, "The HTTP client's wait for a network event reached its deadline."},
     /* environment variables, host commands, colours, session data, callbacks */
     {0x80003001u, "The environment variable %1 is not set."},
     {0x80003002u, "%1 is not a valid environment variable name."},
@@ -72,9 +84,13 @@ const status_entry statuses[] = {
     {0x80003010u, "Line %1: %2 is not a statement that can be submitted; only %LET statements run here."},
     {0x80003011u, "Line %1: the statement %2 does not end with a semicolon."},
     {0x80003012u, "Line %1: %2 is not a valid macro variable name."},
-    {0x80003013u, "Line %1: a %LET statement needs a name, an equals sign and a value: %2"},
     {0x80003014u, "Line %1 is longer than %2 characters."},
     {0x80003015u, "Line %1: the macro variable %2 is read-only."},
+    {0x80003016u, "Line %1: a %LET statement needs a name, an equals sign and a value: %2"},
+    /* named events and waits */
+    {0x80003013u, "The wait ended at its deadline before the event came."},
+    {0x80003017u, "The wait has nothing to wait for: no event bound to it watches anything or has a deadline."},
+    {0x80003018u, "The wait block was not set up by the host."},
     /* script lookup and runs */
     {0x8012239Cu, "The script %1 (%2) has a syntax error: %3"},
     {0x8012239Du, "The stored script %1 has a syntax error: %2"},

@@ -17,7 +17,7 @@
 namespace hk {
 
 struct host_extension {
-  void *slots[16];               /* must stay first; slot 2 releases */
+  void *slots[24];               /* must stay first; slot 2 releases */
   std::string name;
   bool released = false;
 

@@ -6,6 +6,7 @@
 #ifndef VEK_HOSTKERNEL_HANDLE_SERVICES_H
 #define VEK_HOSTKERNEL_HANDLE_SERVICES_H
 
+#include "host/named_pool.h"
 #include "hostkernel/extensions.h"
 #include "hostkernel/journal.h"
 #include "hostkernel/nls_services.h"
@@ -27,10 +28,14 @@ struct host_handle_objects {
   host_handle_objects(const host_handle_objects &) = delete;
   host_handle_objects &operator=(const host_handle_objects &) = delete;
 
-  /* Puts slots 5, 9, 14, 27 and 185 into the host handle (an array of
+  /* Puts slots 2, 5, 6, 9, 14, 27 and 185 into the host handle (an array of
    * vek::host_handle_slot_count words). */
   void install(void **host_handle);
 };
+
+/* Host handle slot 6 (vek::handle_create_pool_fn). */
+void *handle_create_pool(void *handle, const vek::named_pool_parameters *parameters,
+                         void *journal, const char *name);
 
 }  // namespace hk
 

@@ -24,6 +24,7 @@ packages=(
   lua5.1              # the stock interpreter, for comparisons in benchmarks
   python3
   libexpat1-dev expat libxml2-utils   # the XML extension's parser; xmlwf and xmllint in tests
+  libcurl4-openssl-dev curl openssl   # the HTTP extension's transfers; a client and certificates in tests
 )
 
 missing=()

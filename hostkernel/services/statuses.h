@@ -27,7 +27,7 @@ constexpr vek::status_t status_submit_unknown_buffer = vek::status_code(0x800030
 constexpr vek::status_t status_submit_not_statement = vek::status_code(0x80003010u);
 constexpr vek::status_t status_submit_no_semicolon = vek::status_code(0x80003011u);
 constexpr vek::status_t status_submit_bad_name = vek::status_code(0x80003012u);
-constexpr vek::status_t status_submit_bad_let = vek::status_code(0x80003013u);
+constexpr vek::status_t status_submit_bad_let = vek::status_code(0x80003016u);
 constexpr vek::status_t status_submit_line_too_long = vek::status_code(0x80003014u);
 constexpr vek::status_t status_submit_read_only = vek::status_code(0x80003015u);
 
