@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -271,11 +272,7 @@ namespace vek {
 
 int luaopen_vekxx(lua_State *L) {
   using namespace xx;
-  luaL_newmetatable(L, fileref_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, fileref_methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, fileref_meta, fileref_methods);
   register_file_methods(L, file_meta, false);
   register_directory_methods(L);
   register_file_methods(L, member_meta, true);

@@ -11,6 +11,7 @@
 
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -225,11 +226,7 @@ void register_directory_methods(lua_State *L) {
       {"has", dir_has},     {"read", dir_read},           {"close", dir_close},
       {nullptr, nullptr},
   };
-  luaL_newmetatable(L, dir_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, dir_meta, methods);
 }
 
 }  // namespace vek::xx

@@ -10,6 +10,7 @@
 #include "host/services.h"
 #include "lauxlib.h"
 #include "script/host_file.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -377,11 +378,7 @@ void register_file_methods(lua_State *L, const char *meta, bool member) {
       {"close", member ? member_close : file_close},
       {nullptr, nullptr},
   };
-  luaL_newmetatable(L, meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, meta, methods);
 }
 
 }  // namespace vek::xx
