@@ -165,3 +165,11 @@ vek_lua_file_setting(lstrlib.c  INCLUDE session_ctype.h)
 # Strings compare byte by byte: the collating comparison of l_strcmp is
 # strcmp.
 vek_lua_file_setting(lvm.c      DEFINE  strcoll=strcmp)
+# Signed int arithmetic wraps where the source counts on it at the ends of
+# the int range, so a script's -2147483648 or 2147483647 meets no undefined
+# behaviour: ltable.c checks an integer key against the array part as
+# (unsigned)(key - 1), string.rep counts down with n-- > 0, and unpack
+# counts up with i++ < e.
+vek_lua_file_setting(ltable.c   OPTION  -fwrapv)
+vek_lua_file_setting(lstrlib.c  OPTION  -fwrapv)
+vek_lua_file_setting(lbaselib.c OPTION  -fwrapv)

@@ -10,6 +10,15 @@
 # Usage: tools/fetch_lua_source.sh DEST
 set -euo pipefail
 
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+  sed -n '2,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  exit 0
+fi
+if [[ ${1:-} == -* ]]; then
+  echo "fetch_lua_source: unknown option '$1'; usage: tools/fetch_lua_source.sh DEST" >&2
+  exit 2
+fi
+
 package=lua5.1
 dest=${1:?usage: tools/fetch_lua_source.sh DEST}
 

@@ -7,6 +7,15 @@
 # Usage: tools/setup.sh [BUILD_DIR]     (default: build, or $VEK_BUILD_DIR)
 set -euo pipefail
 
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+  sed -n '2,7s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  exit 0
+fi
+if [[ ${1:-} == -* ]]; then
+  echo "setup: unknown option '$1'; usage: tools/setup.sh [BUILD_DIR]" >&2
+  exit 2
+fi
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${1:-${VEK_BUILD_DIR:-build}}
 [[ $build_dir == /* ]] || build_dir=$root/$build_dir

@@ -12,6 +12,7 @@
 #include "host/member_stream.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/vekxc_names.h"
 #include "script/script_messages.h"
 
 namespace vek {
@@ -91,26 +92,16 @@ void uppercase(char *text, size_t length) {
 void split_name(lua_State *L, const char *name, size_t length, member_stream_parameters *p) {
   std::memset(p->library, ' ', sizeof p->library);
   std::memset(p->type, ' ', sizeof p->type);
-  const char *member = name;
-  size_t member_length = length;
-  const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
-  if (dot != nullptr && dot != name) {
-    copy_field(p->library, sizeof p->library, name, static_cast<size_t>(dot - name));
-    const char *rest = dot + 1;
-    size_t rest_length = length - static_cast<size_t>(rest - name);
-    const char *second = static_cast<const char *>(std::memchr(rest, '.', rest_length));
-    member = rest;
-    member_length = rest_length;
-    if (second != nullptr && second != rest) {
-      member_length = static_cast<size_t>(second - rest);
-      const char *type = second + 1;
-      size_t type_length = rest_length - member_length - 1;
-      if (type_length > 1 && std::memchr(type + 1, '.', type_length - 1) != nullptr)
-        luaL_argerror(L, 1, ": invalid filename");
-      copy_field(p->type, sizeof p->type, type, type_length);
-      uppercase(p->type, sizeof p->type);
-    }
+  member_name_parts parts;
+  if (!split_member_name(name, length, &parts)) luaL_argerror(L, 1, ": invalid filename");
+  if (parts.library != nullptr)
+    copy_field(p->library, sizeof p->library, parts.library, parts.library_length);
+  if (parts.type != nullptr) {
+    copy_field(p->type, sizeof p->type, parts.type, parts.type_length);
+    uppercase(p->type, sizeof p->type);
   }
+  const char *member = parts.member;
+  size_t member_length = parts.member_length;
   if (member_length > sizeof p->member) member_length = sizeof p->member;
   copy_field(p->member, sizeof p->member, member, member_length);
   p->member_length = static_cast<int16_t>(member_length);

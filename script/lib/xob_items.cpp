@@ -13,20 +13,13 @@
 #include "lauxlib.h"
 #include "script/host_pool.h"
 #include "script/lib/xob_bind.h"
+#include "script/lib/xob_key.h"
 #include "script/script_messages.h"
 #include "script/script_values.h"
 
 namespace vek {
 
 namespace {
-
-constexpr char inout_prefix[] = "<inout>";
-constexpr char out_prefix[] = "<out>";
-constexpr char double_suffix[] = "<dbl>";
-constexpr char integer_suffix[] = "<int>";
-constexpr int32_t inout_length = sizeof inout_prefix - 1;
-constexpr int32_t out_length = sizeof out_prefix - 1;
-constexpr int32_t suffix_length = sizeof double_suffix - 1;
 
 constexpr uint32_t pool_item_array = 0x2002;
 constexpr int64_t item_count_limit = INT32_MAX;
@@ -49,25 +42,6 @@ uint16_t text_length(lua_State *L, size_t length) {
   return static_cast<uint16_t>(length);
 }
 
-/* Drops leading and trailing blanks. */
-void trim_blanks(const char *&text, int32_t &length) {
-  int32_t lead = kernel_span_byte(text, length, ' ');
-  if (lead < 0) {
-    length = 0;
-    return;
-  }
-  text += lead;
-  length = static_cast<int32_t>(kernel_trimmed_length(text, static_cast<uint64_t>(length - lead)));
-}
-
-bool starts_with(const char *text, int32_t length, const char *prefix, int32_t prefix_length) {
-  return length >= prefix_length && std::memcmp(text, prefix, prefix_length) == 0;
-}
-
-bool ends_with(const char *text, int32_t length, const char *suffix) {
-  return std::memcmp(text + length - suffix_length, suffix, suffix_length) == 0;
-}
-
 struct parsed_key {
   xob_key_mode mode = xob_key_mode::in;
   bool as_double = false;
@@ -78,27 +52,12 @@ struct parsed_key {
 parsed_key parse_key(lua_State *L, int key) {
   size_t raw_length = 0;
   const char *name = lua_tolstring(L, key, &raw_length);
-  int32_t length = host_length(raw_length);
   parsed_key parsed;
-  trim_blanks(name, length);
-  if (starts_with(name, length, inout_prefix, inout_length)) {
-    parsed.mode = xob_key_mode::in_out;
-    name += inout_length;
-    length -= inout_length;
-  } else if (starts_with(name, length, out_prefix, out_length)) {
-    parsed.mode = xob_key_mode::out;
-    name += out_length;
-    length -= out_length;
-  }
-  if (length >= suffix_length) {
-    if (ends_with(name, length, double_suffix)) {
-      parsed.as_double = true;
-      length -= suffix_length;
-    } else if (ends_with(name, length, integer_suffix)) {
-      length -= suffix_length;
-    }
-  }
-  trim_blanks(name, length);
+  const xob_key_form form = read_xob_key_form(name, host_length(raw_length));
+  parsed.mode = form.mode;
+  parsed.as_double = form.as_double;
+  name = form.name;
+  const int32_t length = form.length;
   const uint8_t letters = char_class_upper | char_class_lower;
   if (length == 0 || (session_class_table()[static_cast<uint8_t>(*name)] & letters) == 0)
     return parsed;

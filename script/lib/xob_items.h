@@ -15,14 +15,13 @@
 
 #include "host/item.h"
 #include "lua.h"
+#include "script/lib/xob_key.h"
 #include "script/lib/xob_objects.h"
 
 namespace vek {
 
 /* Items a method call carries in its own array; more come from the pool. */
 constexpr int32_t xob_call_inline_items = 10;
-
-enum class xob_key_mode : uint8_t { in, out, in_out };
 
 /* What one item owns until its call is over. */
 struct xob_owned {

@@ -202,7 +202,9 @@ TEST_F(StoreStreamServices, AnExpressionIsStoredAsItsTextAndCompiledAgainOnRead)
   ASSERT_EQ(host_stream_read_value(&reader, &got, pool, nullptr, 0, 0, 0), vek::status_ok);
   EXPECT_EQ(got.value.i, 1);
 
-  vek::store_stream short_reader = hk::store_stream_over(ints({20}) + "abc");
+  /* The reader reads the bytes in place: they outlive it. */
+  const std::string short_bytes = ints({20}) + "abc";
+  vek::store_stream short_reader = hk::store_stream_over(short_bytes);
   EXPECT_EQ(host_stream_read_expr(&read, pool, &short_reader, nullptr, 1),
             hk::status_stored_value_damaged);
   EXPECT_EQ(host_stream_write_expr(nullptr, nullptr, stream, nullptr, 1), vek::status_bad_request);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,40 @@ TEST_F(VekhostLuac, ByteCodeRunsAndAStrippedChunkHasNoLineInformation) {
     EXPECT_NE(ran.out.find(c.traceback), std::string::npos) << ran.out;
     fs::remove_all(root / "run");
   }
+}
+
+/* The README's byte-code commands, run as written from a fresh folder:
+ * each succeeds, and the byte code greets. */
+TEST_F(VekhostLuac, TheReadmesCommandsRunAsWritten) {
+  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/README.md", std::ios::binary);
+  std::vector<std::vector<std::string>> commands;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inside = line == "## Byte code";
+    if (!inside || line.rfind("    ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> command;
+    for (std::string w; words >> w;) {
+      if (w.rfind("examples/", 0) == 0) w = std::string(VEK_TEST_SOURCE_DIR) + "/" + w;
+      if (w.rfind("out/", 0) == 0) w = (root / w).string();
+      command.push_back(w);
+    }
+    commands.push_back(command);
+  }
+  ASSERT_GE(commands.size(), 2u);
+  run_result last;
+  for (const std::vector<std::string> &command : commands) {
+    SCOPED_TRACE(command.front() + " " + command[1]);
+    if (command.front() == "mkdir") {
+      ASSERT_EQ(command.size(), 3u);
+      fs::create_directories(command[2]);
+      continue;
+    }
+    ASSERT_EQ(command.front(), "build/bin/vekhost");
+    last = run_vekhost({command.begin() + 1, command.end()});
+    EXPECT_EQ(last.exit_status, 0) << last.out << last.err;
+  }
+  EXPECT_EQ(last.out.rfind("Hello, Bytes!", 0), 0u) << last.out;
 }
 
 TEST_F(VekhostLuac, ASourceThatDoesNotCompileLeavesTheOutputAsItWas) {

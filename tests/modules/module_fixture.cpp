@@ -61,12 +61,16 @@ vek::status_t request_class(hk::session &session, const std::string &module,
 }
 
 run_result run_vekhost(const std::vector<std::string> &args) {
+  return run_program(VEK_TEST_VEKHOST, args);
+}
+
+run_result run_program(const std::string &path, const std::vector<std::string> &args) {
   run_result r;
   char out_path[] = "/tmp/vekhost-out-XXXXXX";
   char err_path[] = "/tmp/vekhost-err-XXXXXX";
   int out_fd = mkstemp(out_path);
   int err_fd = mkstemp(err_path);
-  std::vector<std::string> argv_text{VEK_TEST_VEKHOST};
+  std::vector<std::string> argv_text{path};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (auto &a : argv_text) argv.push_back(a.data());

@@ -45,6 +45,10 @@ struct run_result {
   std::string err;
 };
 
+/* Runs the program at path with args (no shell, no input), capturing both
+ * streams. */
+run_result run_program(const std::string &path, const std::vector<std::string> &args);
+
 /* Runs the built vekhost with args (no shell), capturing both streams. */
 run_result run_vekhost(const std::vector<std::string> &args);
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,13 +149,23 @@ TEST(Vekhost, ExplorerRefusesMoreWordsThanItsListHolds) {
 }
 
 TEST(Vekhost, EveryCommandHasHelp) {
-  for (const char *command : {"info", "explorer"}) {
-    auto r = vektest::run_vekhost({command, "--help"});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out.rfind("usage: vekhost ", 0), 0u) << command;
-  }
   auto overview = vektest::run_vekhost({"--help"});
   EXPECT_EQ(overview.exit_status, 0);
+  /* Every command the overview lists, "  NAME   what it does", describes
+   * itself. */
+  std::istringstream lines(overview.out);
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ') continue;
+    commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{"info", "run", "tagset", "luac", "explorer"}));
+  for (const std::string &command : commands) {
+    auto r = vektest::run_vekhost({command, "--help"});
+    EXPECT_EQ(r.exit_status, 0) << command;
+    EXPECT_EQ(r.out.rfind("usage: vekhost " + command + " ", 0), 0u) << command;
+  }
   auto unknown = vektest::run_vekhost({"frobnicate"});
   EXPECT_EQ(unknown.exit_status, 2);
 }

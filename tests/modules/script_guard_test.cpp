@@ -161,6 +161,34 @@ TEST_F(guarded_run, RecursionsOfTheRuntimeEndInAnErrorThatSaysWhy) {
   }
 }
 
+/* Values at the ends of the int range, where the runtime's own int
+ * arithmetic would overflow: each gives Lua's answer (under the sanitizers
+ * too, where an overflow would end the host). */
+TEST_F(guarded_run, TheEndsOfTheIntRangeAreOrdinaryValues) {
+  struct edge {
+    const char *what;
+    const char *script;
+    const char *printed;
+  };
+  const edge cases[] = {
+      {"the constant -2147483648", "print(-2147483648)", "-2147483648\n"},
+      {"a table key -2147483648",
+       "local t = {} t[-2147483648] = 'low' print(t[-2147483648], t[2147483647])", "low nil\n"},
+      {"string.rep of -2147483648 copies", "print(#('abc'):rep(-2147483648))", "0\n"},
+      {"unpack up to 2147483647",
+       "local t = {[2147483646] = 'a', [2147483647] = 'b'} print(unpack(t, 2147483646, 2147483647))",
+       "a b\n"},
+      {"unpack of the whole int range", "print(pcall(unpack, {}, -2147483648, 2147483647))",
+       "false too many results to unpack\n"},
+  };
+  for (const edge &c : cases) {
+    SCOPED_TRACE(c.what);
+    vektest::run_result r = vektest::run_vekhost({"run", write("edge.lua", c.script)});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, c.printed) << r.err;
+  }
+}
+
 TEST_F(guarded_run, AScriptFileRunsItselfOrIsRefusedWithTheReason) {
   write("report.lua", "print('the other script ran')\n");
   const std::string dotted = write("my.report.lua", "print('my.report ran')\n");

@@ -58,7 +58,8 @@ vek::status_t give_text(std::string_view text, char *buffer, int32_t *length) {
   if (*length < 0 || text.size() > static_cast<size_t>(*length))
     return file_failure(status_path_too_long, {std::string(text.substr(0, 80)),
                                                std::to_string(*length)});
-  std::memcpy(buffer, text.data(), text.size());
+  /* An empty text may have no data at all. */
+  if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
   *length = static_cast<int32_t>(text.size());
   return vek::status_ok;
 }
