@@ -1,5 +1,7 @@
 #include "frame/dispatch.h"
 
+#include "host/item.h"
+
 namespace vek {
 
 /* The first hash entry with id along the chain from klass, or null. */
@@ -37,6 +39,12 @@ status_t kernel_call_parent(void *object, const method_binding *binding, uint32_
   if (id >= fixed_method_first && id <= fixed_method_last)
     return kernel_call_fixed(object, binding->parent, id, count, items);
   return kernel_call_method(object, binding->parent, id, count, items);
+}
+
+status_t parent_construct(void *context, const method_binding *binding, int64_t count,
+                          host_arg_item *items) {
+  items[0] = item_object(0, nullptr);
+  return kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
 }
 
 }  // namespace vek

@@ -48,6 +48,11 @@ inline status_t object_term(void *object) {
 status_t kernel_call_parent(void *object, const method_binding *binding, uint32_t id,
                             int32_t count, host_arg_item *items);
 
+/* A constructor's first step: the parent's method_new, asked for a new
+ * object, which it leaves in items[0]. */
+status_t parent_construct(void *context, const method_binding *binding, int64_t count,
+                          host_arg_item *items);
+
 /* Instance data of the installing class (binding word 0) in object. */
 inline void *instance_data(void *object, const method_binding *binding) {
   return static_cast<char *>(object) + binding->installer->instance_offset;

@@ -419,6 +419,13 @@ vek::status_t host_registry::listing_of(open_handle &key, int32_t option, const 
 }
 
 /* The key name below parent (made level by level when create is set). */
+vek::status_t host_registry::listing_of_handle(uint32_t handle, int32_t option,
+                                               const listing **out) {
+  open_handle *key = nullptr;
+  if (vek::status_t s = resolve(handle, nullptr, &key); s < 0) return s;
+  return listing_of(*key, option, out);
+}
+
 vek::status_t host_registry::find_key(const open_handle &parent, std::string_view name,
                                  open_handle *out, bool create, bool *created) {
   open_handle key = parent;
@@ -515,10 +522,8 @@ vek::status_t host_registry::close_key(uint32_t handle) {
 vek::status_t host_registry::query_key(uint32_t handle, int32_t option, registry_counts *counts) {
   HK_REGISTRY_READY();
   HK_REGISTRY_BEGIN(false);
-  open_handle *key = nullptr;
-  if (vek::status_t s = resolve(handle, nullptr, &key); s < 0) return s;
   const listing *l = nullptr;
-  if (vek::status_t s = listing_of(*key, option, &l); s < 0) return s;
+  if (vek::status_t s = listing_of_handle(handle, option, &l); s < 0) return s;
   HK_REGISTRY_COMMIT();
   *counts = l->counts;
   return vek::status_ok;
@@ -528,10 +533,8 @@ vek::status_t host_registry::subkey_at(uint32_t handle, uint32_t index, int32_t 
                                   std::string *name) {
   HK_REGISTRY_READY();
   HK_REGISTRY_BEGIN(false);
-  open_handle *key = nullptr;
-  if (vek::status_t s = resolve(handle, nullptr, &key); s < 0) return s;
   const listing *l = nullptr;
-  if (vek::status_t s = listing_of(*key, option, &l); s < 0) return s;
+  if (vek::status_t s = listing_of_handle(handle, option, &l); s < 0) return s;
   HK_REGISTRY_COMMIT();
   if (index >= l->subkeys.size()) return status_registry_no_more_subkeys;
   *name = l->subkeys[index];
@@ -542,10 +545,8 @@ vek::status_t host_registry::value_at(uint32_t handle, uint32_t index, int32_t o
                                  registry_value *value) {
   HK_REGISTRY_READY();
   HK_REGISTRY_BEGIN(false);
-  open_handle *key = nullptr;
-  if (vek::status_t s = resolve(handle, nullptr, &key); s < 0) return s;
   const listing *l = nullptr;
-  if (vek::status_t s = listing_of(*key, option, &l); s < 0) return s;
+  if (vek::status_t s = listing_of_handle(handle, option, &l); s < 0) return s;
   if (index >= l->values.size()) return status_registry_no_more_values;
   const listed_value &v = l->values[index];
   sqlite3_stmt *s = db_->get(st_value);

@@ -150,6 +150,8 @@ class host_registry {
   vek::status_t resolve(uint32_t handle, open_handle *out, open_handle **entry);
   std::vector<key_ref> view_of(const open_handle &key, int32_t option);
   vek::status_t listing_of(open_handle &key, int32_t option, const listing **out);
+  /* listing_of the key behind an open handle. */
+  vek::status_t listing_of_handle(uint32_t handle, int32_t option, const listing **out);
   vek::status_t find_key(const open_handle &parent, std::string_view name, open_handle *out,
                          bool create, bool *created);
   uint32_t issue(open_handle key);

@@ -20,9 +20,7 @@ layout_instance *layout_data(void *object, const method_binding *binding) {
 status_t layout_new(void *context, method_binding *binding, int64_t, int64_t count,
                     host_arg_item *items) {
   if (count < 1 || items == nullptr) return status_bad_request;
-  items[0] = item_object(0, nullptr);
-  status_t status =
-      kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  status_t status = parent_construct(context, binding, count, items);
   if (status_failed(status)) return status;
   /* The layouts of a context share its manager; a failure here is not the
    * constructor's. */

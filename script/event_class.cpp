@@ -97,9 +97,7 @@ status_t construct(void *context, method_binding *binding, int64_t count, host_a
                                  item_text_pointer(items[1]) ? items[1].value.counted.length : 0);
   void *owner = items[2].value.ptr;
 
-  items[0] = item_object(0, nullptr);
-  status_t status =
-      kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  status_t status = parent_construct(context, binding, count, items);
   if (status_failed(status)) return status;
   void *object = items[0].value.ptr;
   event_object *eo = event_of(object, binding);

@@ -104,9 +104,7 @@ status_t construct(void *context, method_binding *binding, int64_t count, host_a
     });
   }
 
-  items[0] = item_object(0, nullptr);
-  status_t status =
-      kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  status_t status = parent_construct(context, binding, count, items);
   if (status_failed(status)) return status;
   void *object = items[0].value.ptr;
   script_object *so = script_of(object, binding);

@@ -53,9 +53,7 @@ status_t construct(void *context, method_binding *binding, int64_t count, host_a
   void *output_data = nullptr;
   if (count > 1 && items[1].type == item_type_object) output_data = items[1].value.ptr;
 
-  items[0] = item_object(0, nullptr);
-  status_t status =
-      kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+  status_t status = parent_construct(context, binding, count, items);
   if (status_failed(status)) return status;
   void *object = items[0].value.ptr;
   tagset_object *ts = tagset_of(object, binding);

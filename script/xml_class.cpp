@@ -52,9 +52,7 @@ status_t xml_new(void *context, method_binding *binding, int64_t, int64_t count,
                  host_arg_item *items) {
   if (count < 1 || items == nullptr) return status_bad_request;
   return method_barrier([&]() -> status_t {
-    items[0] = item_object(0, nullptr);
-    status_t status =
-        kernel_call_parent(context, binding, method_new, static_cast<int32_t>(count), items);
+    status_t status = parent_construct(context, binding, count, items);
     if (status_failed(status)) return status;
     void *object = items[0].value.ptr;
     script_object *so = script_of(object, binding);

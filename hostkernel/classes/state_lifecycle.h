@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "hostkernel/classes/host_state.h"
+#include "hostkernel/objects.h"
 
 namespace hk {
 
@@ -27,6 +28,17 @@ inline vek::status_t state_object_term(void *object, vek::method_binding *bindin
   detach_state(object, binding);
   return vek::kernel_call_parent(object, binding, vek::method_term, static_cast<int32_t>(count),
                                  items);
+}
+
+/* A class FAMILY.NAME below BASE.OBJECT whose objects keep a T, with the
+ * constructor and destructor above installed. */
+template <typename T>
+host_class *define_state_class(object_system &objects, const char *family, const char *name) {
+  host_class *c =
+      objects.define(family, name, "BASE.OBJECT", host_state_instance_size, 0, nullptr);
+  objects.install(c, vek::method_new, state_object_new<T>, vek::install_kind_constructor);
+  objects.install(c, vek::method_term, state_object_term, vek::install_kind_method);
+  return c;
 }
 
 }  // namespace hk

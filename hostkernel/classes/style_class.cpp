@@ -86,11 +86,7 @@ status_t style_find(void *object, method_binding *binding, int64_t, int64_t coun
 
 void define_style(session &s) {
   object_system &objects = s.objects();
-  host_class *c = objects.define("TEMPLATE", "STYLE", "BASE.OBJECT", host_state_instance_size, 0,
-                                 nullptr);
-  objects.install(c, vek::method_new, state_object_new<style_state>,
-                  vek::install_kind_constructor);
-  objects.install(c, vek::method_term, state_object_term, vek::install_kind_method);
+  host_class *c = define_state_class<style_state>(objects, "TEMPLATE", "STYLE");
   objects.install(c, vek::method_find, style_find, vek::install_kind_method);
 }
 

@@ -10,6 +10,7 @@
 #include "host/member_stream.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/script_messages.h"
 
 namespace vek {
@@ -244,11 +245,7 @@ const luaL_Reg functions[] = {
 }  // namespace
 
 int luaopen_vekxhl(lua_State *L) {
-  luaL_newmetatable(L, libref_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, libref_meta, methods);
   luaL_register(L, "vekxhl", functions);
   return 1;
 }

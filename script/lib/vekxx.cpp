@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -213,6 +214,30 @@ void uppercase_field(char *field) {
     field[i] = static_cast<char>(upper[static_cast<uint8_t>(field[i])]);
 }
 
+static_assert(sizeof(file_info_record::device_type) == name_length);
+
+size_t field_length(const char *field) {
+  size_t n = name_length;
+  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
+  return n;
+}
+
+void set_device_fields(lua_State *L, const file_info_record &info) {
+  lua_pushlstring(L, info.device_type, field_length(info.device_type));
+  lua_setfield(L, -2, "devtype");
+  lua_pushnumber(L, info.size);
+  lua_setfield(L, -2, "filesize");
+}
+
+void set_modified_fields(lua_State *L, const file_info_record &info) {
+  char text[datetime_text_capacity];
+  format_datetime(info.modified, text);
+  lua_pushstring(L, text);
+  lua_setfield(L, -2, "last_modified");
+  lua_pushnumber(L, info.modified);
+  lua_setfield(L, -2, "last_modified_dt");
+}
+
 int push_failure(lua_State *L, status_t status) {
   lua_pushnil(L);
   push_host_message(L, status);
@@ -224,9 +249,7 @@ int push_described(lua_State *L, const char *name, const char *word) {
     lua_pushfstring(L, "%s (%s)", "(closed/deassigned)", word);
     return 1;
   }
-  size_t n = name_length;
-  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
-  lua_pushlstring(L, name, n);
+  lua_pushlstring(L, name, field_length(name));
   lua_pushfstring(L, "%s (%s)", lua_tostring(L, -1), word);
   return 1;
 }
@@ -249,11 +272,7 @@ namespace vek {
 
 int luaopen_vekxx(lua_State *L) {
   using namespace xx;
-  luaL_newmetatable(L, fileref_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, fileref_methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, fileref_meta, fileref_methods);
   register_file_methods(L, file_meta, false);
   register_directory_methods(L);
   register_file_methods(L, member_meta, true);

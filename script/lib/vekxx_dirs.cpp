@@ -11,6 +11,7 @@
 
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -60,18 +61,8 @@ int entry_step(lua_State *L) {
   lua_newtable(L);
   lua_pushlstring(L, name, static_cast<size_t>(length));
   lua_setfield(L, -2, "name");
-  size_t n = sizeof info.device_type;
-  while (n > 0 && (info.device_type[n - 1] == ' ' || info.device_type[n - 1] == '\0')) --n;
-  lua_pushlstring(L, info.device_type, n);
-  lua_setfield(L, -2, "devtype");
-  lua_pushnumber(L, info.size);
-  lua_setfield(L, -2, "filesize");
-  char text[datetime_text_capacity];
-  format_datetime(info.modified, text);
-  lua_pushstring(L, text);
-  lua_setfield(L, -2, "last_modified");
-  lua_pushnumber(L, info.modified);
-  lua_setfield(L, -2, "last_modified_dt");
+  set_device_fields(L, info);
+  set_modified_fields(L, info);
   lua_pushstring(L, (info.type_bits & file_type_file) ? "file" : "directory");
   lua_setfield(L, -2, "type");
   return 1;
@@ -235,11 +226,7 @@ void register_directory_methods(lua_State *L) {
       {"has", dir_has},     {"read", dir_read},           {"close", dir_close},
       {nullptr, nullptr},
   };
-  luaL_newmetatable(L, dir_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, dir_meta, methods);
 }
 
 }  // namespace vek::xx

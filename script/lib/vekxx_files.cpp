@@ -10,6 +10,7 @@
 #include "host/services.h"
 #include "lauxlib.h"
 #include "script/host_file.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxx_objects.h"
 #include "script/script_messages.h"
 
@@ -355,20 +356,10 @@ int push_file_info(lua_State *L, void *handle, const char *fileref) {
   lua_setfield(L, -2, "recfm");
   lua_pushnumber(L, info.data_length);
   lua_setfield(L, -2, "datalen");
-  size_t n = sizeof info.device_type;
-  while (n > 0 && (info.device_type[n - 1] == ' ' || info.device_type[n - 1] == '\0')) --n;
-  lua_pushlstring(L, info.device_type, n);
-  lua_setfield(L, -2, "devtype");
-  lua_pushnumber(L, info.size);
-  lua_setfield(L, -2, "filesize");
+  set_device_fields(L, info);
   push_mode_letters(L, info.mode);
   lua_setfield(L, -2, "mode");
-  char text[datetime_text_capacity];
-  format_datetime(info.modified, text);
-  lua_pushstring(L, text);
-  lua_setfield(L, -2, "last_modified");
-  lua_pushnumber(L, info.modified);
-  lua_setfield(L, -2, "last_modified_dt");
+  set_modified_fields(L, info);
   return 1;
 }
 
@@ -387,11 +378,7 @@ void register_file_methods(lua_State *L, const char *meta, bool member) {
       {"close", member ? member_close : file_close},
       {nullptr, nullptr},
   };
-  luaL_newmetatable(L, meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, meta, methods);
 }
 
 }  // namespace vek::xx

@@ -12,6 +12,10 @@
 #include "host/status.h"
 #include "lua.h"
 
+namespace vek {
+struct file_info_record;
+}
+
 namespace vek::xx {
 
 inline constexpr char fileref_meta[] = "vek.lua.xx.logical.meta";
@@ -51,6 +55,8 @@ void name_field(lua_State *L, int index, char *field);
 void name_field(const char *text, size_t length, char *field);
 /* An 8-byte field upper-cased with the session's rules. */
 void uppercase_field(char *field);
+/* The length of an 8-byte field without its trailing blanks and NULs. */
+size_t field_length(const char *field);
 /* True when the name is released: it starts with a blank or a NUL. */
 inline bool released(const char *name) { return name[0] == ' ' || name[0] == '\0'; }
 
@@ -69,6 +75,11 @@ int open_file_object(lua_State *L);
 int open_member_object(lua_State *L);
 /* The file information table of a fileref (handle null) or of an open file. */
 int push_file_info(lua_State *L, void *handle, const char *fileref);
+
+/* Set in the table on top: devtype (trimmed) and filesize; then
+ * last_modified (as text) and last_modified_dt. */
+void set_device_fields(lua_State *L, const file_info_record &info);
+void set_modified_fields(lua_State *L, const file_info_record &info);
 
 /* The directory object of a fileref (index 1). */
 int open_directory_object(lua_State *L);

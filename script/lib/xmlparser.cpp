@@ -15,6 +15,7 @@
 #include "lauxlib.h"
 #include "script/lib/encoding_names.h"
 #include "script/lib/flag_list.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/xmlparser_call.h"
 #include "script/lib/xmlparser_events.h"
 #include "script/script_keys.h"
@@ -421,11 +422,7 @@ constexpr luaL_Reg library_functions[] = {
 
 int luaopen_xmlparser(lua_State *L) {
   open_stream_library(L);
-  luaL_newmetatable(L, parser_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, parser_methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, parser_meta, parser_methods);
   luaL_register(L, "xmlparser", library_functions);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "host/services.h"
 #include "lauxlib.h"
 #include "script/lib/encoding_names.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/xmlparser_call.h"
 #include "script/script_messages.h"
 
@@ -280,11 +281,7 @@ int stream_new(lua_State *L) {
 }
 
 void open_stream_library(lua_State *L) {
-  luaL_newmetatable(L, stream_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, stream_methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, stream_meta, stream_methods);
   lua_newtable(L);
   lua_createtable(L, 0, 1);
   lua_pushliteral(L, "v");

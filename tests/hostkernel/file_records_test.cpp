@@ -17,6 +17,7 @@
 #include "host/services.h"
 #include "hostkernel/files.h"
 #include "hostkernel/session.h"
+#include "tests/support/file_text.h"
 #include "tests/support/module_session.h"
 
 namespace {
@@ -24,10 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string read_file(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vektest::read_file;
 
 struct record {
   std::string data;

@@ -17,6 +17,7 @@
 #include "host/services.h"
 #include "hostkernel/files.h"
 #include "hostkernel/session.h"
+#include "tests/support/file_text.h"
 #include "tests/support/module_session.h"
 
 namespace {
@@ -27,10 +28,7 @@ void write_file(const fs::path &p, const std::string &content) {
   std::ofstream(p, std::ios::binary) << content;
 }
 
-std::string read_file(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vektest::read_file;
 
 /* The device operations of a handle, as a module calls them. */
 struct device {

@@ -19,6 +19,7 @@
 #include "hostkernel/messages.h"
 #include "hostkernel/registry.h"
 #include "tests/hostkernel/output_fixture.h"
+#include "tests/support/file_text.h"
 #include "tests/support/module_session.h"
 
 namespace {
@@ -98,15 +99,7 @@ std::string status_of(vek::status_t s) {
   return hk::status_text(s, hk::session::current().inserts().take_for(s));
 }
 
-std::string shell_output(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+using vektest::shell_output;
 
 TEST(RegistryServices, ValuesOfEachTypeAreReadInTheNextSession) {
   temp_folder folder;

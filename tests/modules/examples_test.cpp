@@ -5,13 +5,15 @@
  */
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/source_text.h"
 
 namespace {
+
+using vektest::quoted;
+using vektest::source_file;
 
 /* Each example's path under examples/ without ".lua"; its golden text is
  * named after its last part. */
@@ -20,25 +22,8 @@ const char *const examples[] = {"libraries/vekz",    "libraries/base64",  "libra
 
 std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
-std::string source_file(const std::string &path) {
-  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string golden(const std::string &name) {
   return source_file("tests/golden/examples/" + name + ".out");
-}
-
-/* Text as a Markdown code block: each line indented by four blanks, empty
- * lines left empty. */
-std::string quoted(const std::string &text) {
-  std::string block;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    block += (line.empty() ? "" : "    " + line) + "\n";
-  return block;
 }
 
 TEST(Examples, EachPrintsItsGoldenText) {

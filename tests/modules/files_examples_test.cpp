@@ -5,30 +5,17 @@
  */
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/source_text.h"
 
 namespace {
 
 const char *const examples[] = {"records", "listing", "tree", "librefs", "stream"};
 
-std::string source_file(const std::string &path) {
-  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string &text) {
-  std::string block;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    block += (line.empty() ? "" : "    " + line) + "\n";
-  return block;
-}
+using vektest::quoted;
+using vektest::source_file;
 
 TEST(FileExamples, EachPrintsItsGoldenTextAndTheReadmeQuotesIt) {
   const std::string readme = source_file("README.md");

@@ -20,6 +20,7 @@
 #include "hostkernel/service_tables.h"
 #include "tests/modules/module_fixture.h"
 #include "tests/modules/script_test_fixture.h"
+#include "tests/support/file_text.h"
 
 namespace vektest {
 namespace {
@@ -43,10 +44,7 @@ constexpr status_t no_input = vek::status_code(0x801223ABu);
 constexpr status_t no_output = vek::status_code(0x801223ACu);
 constexpr status_t not_compiled = vek::status_code(0x801223ADu);
 
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vektest::read_file;
 
 /* ---- vekhost luac ------------------------------------------------------------ */
 

@@ -13,16 +13,14 @@
 #include <vector>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string read_file(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vektest::read_file;
 
 class MemberStreams : public ::testing::Test {
  protected:

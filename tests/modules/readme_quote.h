@@ -8,26 +8,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/modules/source_text.h"
 
 namespace vektest {
 
 inline ::testing::AssertionResult readme_quotes(const std::string &command, const std::string &lead,
                                                 const std::string &output) {
-  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/README.md", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string readme = s.str();
+  const std::string readme = source_file("README.md");
   const std::string head = "    " + command + "\n\n" + lead + "\n\n";
   const size_t at = readme.find(head);
   if (at == std::string::npos) return ::testing::AssertionFailure() << "the README lacks " << head;
-  std::string quoted;
-  std::istringstream lines(output);
-  for (std::string l; std::getline(lines, l);) quoted += (l.empty() ? "" : "    " + l) + "\n";
-  if (readme.compare(at + head.size(), quoted.size(), quoted) != 0)
-    return ::testing::AssertionFailure() << "the README's text after " << head << "is not\n" << quoted;
+  const std::string block = quoted(output);
+  if (readme.compare(at + head.size(), block.size(), block) != 0)
+    return ::testing::AssertionFailure() << "the README's text after " << head << "is not\n" << block;
   return ::testing::AssertionSuccess();
 }
 

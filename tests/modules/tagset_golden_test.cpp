@@ -3,8 +3,7 @@
  * user runs them: their output folders hold exactly the golden files, and
  * the log what the golden log holds.
  */
-#include <sstream>
-
+#include "tests/modules/source_text.h"
 #include "tests/modules/tagset_fixture.h"
 
 namespace {
@@ -50,13 +49,7 @@ TEST_F(TagsetGolden, ReportUsesEveryMethodOfTheTagsetAndTheOutputLayer) {
   expect_golden("report.lua", "tagset_report", "report.jsonl");
 }
 
-/* Text as a Markdown code block: each line indented by four blanks. */
-std::string quoted(const std::string &text) {
-  std::string block;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) block += (line.empty() ? "" : "    " + line) + "\n";
-  return block;
-}
+using vektest::quoted;
 
 TEST_F(TagsetGolden, TheReadmeQuotesTheReportsCommandBodyAndLog) {
   const std::string readme = read(std::string(VEK_TEST_SOURCE_DIR) + "/README.md");

@@ -15,6 +15,7 @@
 
 #include "tests/modules/module_fixture.h"
 #include "tests/modules/readme_quote.h"
+#include "tests/support/file_text.h"
 
 namespace vektest {
 namespace {
@@ -38,16 +39,6 @@ class vekxaa_test : public ::testing::Test {
   temp_folder scripts_{"vekxaa-scripts"};
   int count_ = 0;
 };
-
-std::string shell_output(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
 
 std::string file_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

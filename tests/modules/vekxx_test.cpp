@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "tests/modules/module_fixture.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vektest::read_file;
 
 std::string command_output(const std::string &command) {
   std::string out;

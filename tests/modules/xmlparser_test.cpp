@@ -16,6 +16,7 @@
 #include "script/lib/encoding_names.h"
 #include "script/lib/flag_list.h"
 #include "tests/modules/module_fixture.h"
+#include "tests/modules/source_text.h"
 #include "tests/modules/xml_script_fixture.h"
 
 namespace {
@@ -24,14 +25,8 @@ using vektest::lua_bytes;
 using vektest::run_both;
 using vektest::run_vekhost;
 using vektest::shell;
+using vektest::source_file;
 using vektest::temp_folder;
-
-std::string source_file(const std::string &path) {
-  std::ifstream in(std::string(VEK_TEST_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const char *const examples[] = {"events", "stream", "escape"};
 

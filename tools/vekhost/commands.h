@@ -33,6 +33,11 @@ int run_luac(std::span<char *> args);
 bool wants_help(std::span<char *> args);
 /* Prints "vekhost: message" and the usage line to standard error; returns 2. */
 int usage_error(const command &c, const std::string &message);
+/* Reads the folder after the option at args[*i] (advancing *i) into *folder;
+ * exit_ok, or the usage error "OPTION needs a folder" when it is missing or
+ * empty. */
+int parse_folder_option(std::span<char *> args, size_t *i, std::string *folder,
+                        const command &self);
 const command *find_command(std::string_view name);
 
 }  // namespace vekhost

@@ -165,6 +165,15 @@ int usage_error(const command &c, const std::string &message) {
   return exit_usage;
 }
 
+int parse_folder_option(std::span<char *> args, size_t *i, std::string *folder,
+                        const command &self) {
+  std::string option = args[*i];
+  if (*i + 1 >= args.size() || std::string(args[*i + 1]).empty())
+    return usage_error(self, option + " needs a folder");
+  *folder = args[++*i];
+  return exit_ok;
+}
+
 }  // namespace vekhost
 
 int main(int argc, char **argv) {

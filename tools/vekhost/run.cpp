@@ -73,15 +73,11 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       if (!is_directory(dir)) return usage_error(self, "'" + dir + "' is not a folder");
       (a == "--scripts" ? r.scripts_dir : r.store_dir) = dir;
     } else if (a == "--out") {
-      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
-        return usage_error(self, "--out needs a folder");
-      r.out_dir = args[++i];
+      if (int rc = parse_folder_option(args, &i, &r.out_dir, self); rc != exit_ok) return rc;
     } else if (a == "--fileref") {
       if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--registry") {
-      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
-        return usage_error(self, "--registry needs a folder");
-      r.registry_dir = args[++i];
+      if (int rc = parse_folder_option(args, &i, &r.registry_dir, self); rc != exit_ok) return rc;
     } else if (a == "--profile") {
       r.profile = true;
     } else if (a == "--xml") {

@@ -49,15 +49,11 @@ int parse(std::span<char *> args, tagset_request &r, const command &self) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a == "--out") {
-      if (i + 1 >= args.size()) return usage_error(self, "--out needs a folder");
-      r.out_dir = args[++i];
-      if (r.out_dir.empty()) return usage_error(self, "--out needs a folder");
+      if (int rc = parse_folder_option(args, &i, &r.out_dir, self); rc != exit_ok) return rc;
     } else if (a == "--fileref") {
       if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--registry") {
-      if (i + 1 >= args.size() || std::string(args[i + 1]).empty())
-        return usage_error(self, "--registry needs a folder");
-      r.registry_dir = args[++i];
+      if (int rc = parse_folder_option(args, &i, &r.registry_dir, self); rc != exit_ok) return rc;
     } else if (a == "--profile") {
       r.profile = true;
     } else if (a.rfind("--", 0) == 0) {

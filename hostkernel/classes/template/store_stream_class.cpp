@@ -42,11 +42,7 @@ status_t store_stream_write_bytes(void *object, method_binding *binding, int64_t
 
 void define_store_stream(session &s) {
   object_system &objects = s.objects();
-  host_class *c = objects.define("QEL", "STORESTREAM", "BASE.OBJECT", host_state_instance_size, 0,
-                                 nullptr);
-  objects.install(c, vek::method_new, state_object_new<store_stream_state>,
-                  vek::install_kind_constructor);
-  objects.install(c, vek::method_term, state_object_term, vek::install_kind_method);
+  host_class *c = define_state_class<store_stream_state>(objects, "QEL", "STORESTREAM");
   objects.install(c, method_write_bytes, store_stream_write_bytes, vek::install_kind_method);
 }
 

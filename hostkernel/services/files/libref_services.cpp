@@ -48,6 +48,17 @@ void fill_record(vek::libref_info_record *record, const libref_entry &entry, int
   }
 }
 
+/* The libref named in a record, or null and the failure in *failure. */
+const libref_entry *libref_of_record(const vek::libref_info_record &record, status_t *failure) {
+  char name[fileref_length];
+  std::memcpy(name, record.name, fileref_length);
+  if (fileref_key(name).empty()) {
+    *failure = file_failure(status_libref_not_assigned, {"(blank)"});
+    return nullptr;
+  }
+  return current_files().find_libref(name, failure);
+}
+
 }  // namespace
 
 status_t host_libref_assign(void *, const char *name, const char *engine, const char *path,
@@ -63,11 +74,8 @@ HK_SERVICE(host_libref_assign);
 
 status_t host_libref_info(void *, vek::libref_info_record *record) {
   if (record == nullptr) return vek::status_bad_request;
-  char name[fileref_length];
-  std::memcpy(name, record->name, fileref_length);
-  if (fileref_key(name).empty()) return file_failure(status_libref_not_assigned, {"(blank)"});
   status_t s;
-  const libref_entry *entry = current_files().find_libref(name, &s);
+  const libref_entry *entry = libref_of_record(*record, &s);
   if (entry == nullptr) return s;
   fill_record(record, *entry, -1);
   return vek::status_ok;
@@ -82,11 +90,8 @@ HK_SERVICE(host_libref_deassign);
 
 status_t host_libref_next_level(void *, uint64_t *cursor, vek::libref_info_record *record) {
   if (cursor == nullptr || record == nullptr) return vek::status_bad_request;
-  char name[fileref_length];
-  std::memcpy(name, record->name, fileref_length);
-  if (fileref_key(name).empty()) return file_failure(status_libref_not_assigned, {"(blank)"});
   status_t s;
-  const libref_entry *entry = current_files().find_libref(name, &s);
+  const libref_entry *entry = libref_of_record(*record, &s);
   if (entry == nullptr) return s;
   if (*cursor >= entry->folders.size()) return status_end_of_data;
   fill_record(record, *entry, static_cast<int>((*cursor)++));
