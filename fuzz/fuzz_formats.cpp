@@ -1,7 +1,7 @@
 /*
  * Format and informat specifications applied to values.  The input's first
- * line is a specification (COMMA10.2, $UPCASE8., DATE9., ...), the rest a
- * value.  The specification is parsed as the host parses it (a width or
+ * line is a format text (COMMA10.2, $UPCASE8., DATE9., ...), the rest a
+ * value.  The format text is parsed as the host parses it (a width or
  * decimals is given or -1, never a negative number of its own); the format
  * and the informat of its name, where there are such, are applied with its
  * width and decimals: the format to the value read as a number (and, when
@@ -26,8 +26,8 @@
 
 namespace {
 
-[[noreturn]] void fault(const char *what, std::string_view spec) {
-  vekfuzz::fault("formats", what, "specification", spec);
+[[noreturn]] void fault(const char *what, std::string_view format_text) {
+  vekfuzz::fault("formats", what, "format text", format_text);
 }
 
 struct parsed_spec {
@@ -59,10 +59,10 @@ struct applied {
   std::unique_ptr<char[]> block;
   vek::format_apply_request request{};
 
-  applied(const parsed_spec &spec, const void *value, size_t value_length, uint32_t capacity)
+  applied(const parsed_spec &format_text, const void *value, size_t value_length, uint32_t capacity)
       : block(std::make_unique<char[]>(capacity ? capacity : 1)) {
-    request.width = static_cast<uint32_t>(spec.width);
-    request.decimals = static_cast<uint32_t>(spec.decimals);
+    request.width = static_cast<uint32_t>(format_text.width);
+    request.decimals = static_cast<uint32_t>(format_text.decimals);
     request.value = value;
     request.value_length = static_cast<uint32_t>(value_length);
     request.output = block.get();
@@ -70,15 +70,15 @@ struct applied {
   }
 };
 
-void check_length(const applied &a, uint32_t capacity, std::string_view spec) {
-  if (a.request.output_length > capacity) fault("an output is longer than its block", spec);
+void check_length(const applied &a, uint32_t capacity, std::string_view format_text) {
+  if (a.request.output_length > capacity) fault("an output is longer than its block", format_text);
 }
 
-void apply_format(void *handle, const vek::format_limits &limits, const parsed_spec &spec,
+void apply_format(void *handle, const vek::format_limits &limits, const parsed_spec &format_text,
                   double number, std::string_view text, uint32_t capacity, std::string_view spec_text) {
   const bool numeric = limits.default_width > 0;  /* character formats default to the text's length */
   {
-    applied a(spec, &number, sizeof number, capacity);
+    applied a(format_text, &number, sizeof number, capacity);
     const vek::status_t s = host_format_num(&a.request, handle);
     if (s == vek::status_ok) {
       check_length(a, capacity, spec_text);
@@ -88,28 +88,28 @@ void apply_format(void *handle, const vek::format_limits &limits, const parsed_s
     }
   }
   {
-    applied a(spec, text.data(), text.size(), capacity);
+    applied a(format_text, text.data(), text.size(), capacity);
     if (host_format_char(&a.request, handle) == vek::status_ok) check_length(a, capacity, spec_text);
   }
   /* host_format_apply writes the settled width, at most the largest. */
   const size_t widest = static_cast<size_t>(std::max<int16_t>(limits.max_width, 1));
   auto block = std::make_unique<char[]>(widest);
-  host_format_apply(number, spec.width, spec.decimals, handle, block.get());
+  host_format_apply(number, format_text.width, format_text.decimals, handle, block.get());
 }
 
-void apply_informat(void *handle, const parsed_spec &spec, std::string_view text, uint32_t capacity,
+void apply_informat(void *handle, const parsed_spec &format_text, std::string_view text, uint32_t capacity,
                     std::string_view spec_text) {
   {
-    applied a(spec, text.data(), text.size(), sizeof(double));
+    applied a(format_text, text.data(), text.size(), sizeof(double));
     if (host_informat_num(&a.request, handle) >= 0 && a.request.output_length != sizeof(double))
       fault("a numeric informat did not give a double", spec_text);
   }
   {
-    applied a(spec, text.data(), text.size(), capacity);
+    applied a(format_text, text.data(), text.size(), capacity);
     if (host_informat_char(&a.request, handle) >= 0) check_length(a, capacity, spec_text);
   }
   double value = 0;
-  host_informat_apply(text.data(), static_cast<int32_t>(text.size()), spec.width, handle, &value);
+  host_informat_apply(text.data(), static_cast<int32_t>(text.size()), format_text.width, handle, &value);
 }
 
 }  // namespace
@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!rest.empty()) std::memcpy(value_block.get(), rest.data(), rest.size());
   const std::string_view text(value_block.get(), rest.size());
 
-  parsed_spec spec;
-  if (!parse(spec_text, &spec)) return 0;
+  parsed_spec format_text;
+  if (!parse(spec_text, &format_text)) return 0;
 
   double number = 0;
   std::from_chars(text.data(), text.data() + text.size(), number);
@@ -136,23 +136,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   void *format = nullptr;
   vek::format_limits limits{};
-  if (host_format_create(nullptr, spec.name.data(), static_cast<int32_t>(spec.name.size()),
+  if (host_format_create(nullptr, format_text.name.data(), static_cast<int32_t>(format_text.name.size()),
                          vek::format_kind_format, &limits, &format) == vek::status_ok) {
     for (uint32_t capacity : {uint32_t{256}, small}) {
-      apply_format(format, limits, spec, number, text, capacity, spec_text);
+      apply_format(format, limits, format_text, number, text, capacity, spec_text);
       if (text.size() >= sizeof(double)) {
         double bits;
         std::memcpy(&bits, text.data(), sizeof bits);
-        apply_format(format, limits, spec, bits, text, capacity, spec_text);
+        apply_format(format, limits, format_text, bits, text, capacity, spec_text);
       }
     }
     host_format_free(nullptr, format);
   }
 
   void *informat = nullptr;
-  if (host_format_create(nullptr, spec.name.data(), static_cast<int32_t>(spec.name.size()),
+  if (host_format_create(nullptr, format_text.name.data(), static_cast<int32_t>(format_text.name.size()),
                          vek::format_kind_informat, nullptr, &informat) == vek::status_ok) {
-    for (uint32_t capacity : {uint32_t{256}, small}) apply_informat(informat, spec, text, capacity, spec_text);
+    for (uint32_t capacity : {uint32_t{256}, small}) apply_informat(informat, format_text, text, capacity, spec_text);
     host_format_free(nullptr, informat);
   }
   return 0;
