@@ -23,13 +23,13 @@ struct item_flags {
 };
 
 /* One conversion item as read from the format. */
-struct item_spec {
+struct conversion_item {
   item_flags flags;
   int width = -1;
   bool width_star = false;
   int precision = -1;
   bool precision_star = false;
-  std::string_view length;   /* a literal: the spec outlives its format */
+  std::string_view length;   /* a literal: the item outlives its format */
   char conversion = 0;
 };
 
@@ -47,8 +47,8 @@ int read_number(const char *&p) {
 
 /* Reads flags, width, precision, length and conversion after a '%'; p ends
  * on the conversion character (or the NUL when there is none). */
-item_spec read_spec(const char *&p) {
-  item_spec s;
+conversion_item read_conversion(const char *&p) {
+  conversion_item s;
   while (is_flag(*p)) s.flags.push_back(*p++);
   if (*p == '*') {
     s.width_star = true;
@@ -127,7 +127,7 @@ void append_printf(std::string &out, const c_format &form, T value) {
   out.resize(at + static_cast<size_t>(n));
 }
 
-void append_padded(std::string &out, std::string_view text, const item_spec &s) {
+void append_padded(std::string &out, std::string_view text, const conversion_item &s) {
   size_t width = s.width > 0 ? static_cast<size_t>(s.width) : 0;
   size_t pad = width > text.size() ? width - text.size() : 0;
   bool left = s.flags.has('-');
@@ -150,7 +150,7 @@ char *put_decimal(char *p, int n) {
 
 /* The C format of one numeric item, with the width and precision settled
  * (both at most format_limit, so the text always fits). */
-c_format c_spec(const item_spec &s, std::string_view length) {
+c_format c_conversion(const conversion_item &s, std::string_view length) {
   c_format f;
   char *p = f.text;
   *p++ = '%';
@@ -169,16 +169,16 @@ c_format c_spec(const item_spec &s, std::string_view length) {
 }
 
 /* The C format with which format_number writes the item. */
-c_format number_form(const item_spec &s) {
-  if (is_signed(s.conversion) || is_unsigned(s.conversion)) return c_spec(s, "ll");
-  return c_spec(s, s.length == "L" ? "L" : "");
+c_format number_form(const conversion_item &s) {
+  if (is_signed(s.conversion) || is_unsigned(s.conversion)) return c_conversion(s, "ll");
+  return c_conversion(s, s.length == "L" ? "L" : "");
 }
 
 /* A numeric item's value, read as its conversion and length say, written
  * by its C format (number_form) to out: by append with a string, in place
  * with a buffer (false when the text and its NUL do not fit). */
 template <typename Write>
-auto write_number(const item_spec &s, va_list *args, Write &&write) {
+auto write_number(const conversion_item &s, va_list *args, Write &&write) {
   char c = s.conversion;
   if (is_signed(c)) {
     long long v;
@@ -200,7 +200,7 @@ auto write_number(const item_spec &s, va_list *args, Write &&write) {
   return write(va_arg(*args, double));
 }
 
-void format_number(std::string &out, const item_spec &s, const c_format &form, va_list *args) {
+void format_number(std::string &out, const conversion_item &s, const c_format &form, va_list *args) {
   write_number(s, args, [&](auto value) { append_printf(out, form, value); });
 }
 
@@ -214,7 +214,7 @@ void format_number(std::string &out, const item_spec &s, const c_format &form, v
 struct lone_item {
   char format[24] = {};
   size_t length = 0;        /* 0: the slot is free */
-  item_spec spec;
+  conversion_item item;
   c_format form{};          /* numeric items: their C format */
 };
 constexpr size_t lone_item_slots = 8;
@@ -235,7 +235,7 @@ const lone_item *find_lone(const char *format) {
 
 /* Keeps an item that is the whole format and takes no '*' argument, in
  * place of the one kept longest. */
-void remember_lone(const char *format, const item_spec &s) {
+void remember_lone(const char *format, const conversion_item &s) {
   if (s.width_star || s.precision_star) return;
   size_t n = std::strlen(format);
   if (n < 2 || n >= sizeof lone_item::format) return;
@@ -243,11 +243,11 @@ void remember_lone(const char *format, const item_spec &s) {
   next_lone_slot = (next_lone_slot + 1) % lone_item_slots;
   std::memcpy(slot.format, format, n + 1);
   slot.length = n;
-  slot.spec = s;
+  slot.item = s;
   if (is_numeric(s.conversion)) slot.form = number_form(s);
 }
 
-void format_text(std::string &out, item_spec &s, va_list *args) {
+void format_text(std::string &out, conversion_item &s, va_list *args) {
   if (s.width_star) {
     /* The host's counted text: the length stands where a width would. */
     int length = va_arg(*args, int);
@@ -267,7 +267,7 @@ void format_text(std::string &out, item_spec &s, va_list *args) {
 }
 
 /* Takes the '*' width and precision of a non-text item from the arguments. */
-void settle_stars(item_spec &s, va_list *args) {
+void settle_stars(conversion_item &s, va_list *args) {
   if (s.width_star) {
     int w = va_arg(*args, int);
     if (w < 0) {
@@ -282,25 +282,25 @@ void settle_stars(item_spec &s, va_list *args) {
   }
 }
 
-/* Writes one conversion item whose spec is read and whose '*' arguments
+/* Writes one conversion item whose conversion is read and whose '*' arguments
  * are taken ('s' takes its own). */
-void format_settled(std::string &out, item_spec &s, va_list *args) {
+void format_settled(std::string &out, conversion_item &s, va_list *args) {
   if (s.conversion == 'c') {
     char ch = static_cast<char>(va_arg(*args, int));
     append_padded(out, std::string_view(&ch, 1), s);
   } else if (s.conversion == 'p') {
-    item_spec pointer;
+    conversion_item pointer;
     if (s.flags.has('-')) pointer.flags.push_back('-');
     pointer.width = s.width;
     pointer.conversion = 'p';
-    append_printf(out, c_spec(pointer, ""), va_arg(*args, void *));
+    append_printf(out, c_conversion(pointer, ""), va_arg(*args, void *));
   } else {
     format_number(out, s, number_form(s), args);
   }
 }
 
 void format_lone(std::string &out, const lone_item &kept, va_list *args) {
-  item_spec s = kept.spec;
+  conversion_item s = kept.item;
   if (s.conversion == 's') format_text(out, s, args);
   else if (is_numeric(s.conversion)) format_number(out, s, kept.form, args);
   else format_settled(out, s, args);
@@ -326,7 +326,7 @@ formatted format_host(const char *format, va_list *args) {
       out.push_back('%');
       continue;
     }
-    item_spec s = read_spec(p);
+    conversion_item s = read_conversion(p);
     if (s.conversion == 'z' && !s.width_star && !s.precision_star) {
       result.level = std::max(s.width, 0);
       continue;
@@ -351,11 +351,11 @@ formatted format_host(const char *format, va_list *args) {
 int32_t format_to_buffer(char *buffer, int32_t capacity, const char *format, va_list *args) {
   if (buffer == nullptr || capacity <= 0) return 0;
   const lone_item *kept = format ? find_lone(format) : nullptr;
-  if (kept != nullptr && is_numeric(kept->spec.conversion)) {
+  if (kept != nullptr && is_numeric(kept->item.conversion)) {
     /* Written in place when text and NUL fit; else the general way below. */
     va_list copy;
     va_copy(copy, *args);
-    int n = write_number(kept->spec, &copy, [&](auto value) {
+    int n = write_number(kept->item, &copy, [&](auto value) {
       return std::snprintf(buffer, static_cast<size_t>(capacity), kept->form.text, value);
     });
     va_end(copy);

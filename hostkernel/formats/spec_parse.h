@@ -16,7 +16,7 @@
 
 namespace hk::formats {
 
-/* The largest width or decimals a specification gives. */
+/* The largest width or decimals a format text gives. */
 constexpr int max_field_size = 32767;
 
 struct format_spec {
