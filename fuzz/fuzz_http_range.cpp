@@ -7,6 +7,7 @@
  * ten items.  The records of an accepted text are that reader's, linked in
  * order; printed back as a Range header and read again they are the same.
  */
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,10 +30,13 @@ struct plain_range {
   uint64_t first, second;
 };
 
-std::optional<uint64_t> number(const std::string &digits) {
-  if (digits.empty() || digits.size() > 20) return std::nullopt;
+std::optional<uint64_t> number(std::string digits) {
+  if (digits.empty()) return std::nullopt;
   for (char c : digits)
     if (c < '0' || c > '9') return std::nullopt;
+  /* Leading zeros are digits like any other. */
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (digits.size() > 20) return std::nullopt;
   if (digits.size() == 20 && digits > "18446744073709551615") return std::nullopt;
   return std::stoull(digits);
 }

@@ -56,6 +56,7 @@ TEST(HttpRanges, ItemsGiveTheirRecordsInOrder) {
       {ten, ten_records},
       {ten + ",,", ten_records},
       {"5000000000-5000000099", {{0, 5000000000ull, 5000000099ull}}},
+      {"007-0099", {{0, 7, 99}}},
       {"-18446744073709551615", {{2, 0, 18446744073709551615ull}}},
   };
   for (const row &r : rows) {
