@@ -20,16 +20,6 @@ namespace {
 constexpr uint64_t session_bytes_per_unit = 3;
 constexpr uint64_t buffer_step = 256;
 
-/* Transcoder request of the national-language services' slot 15. */
-struct transcoder_request {
-  uint32_t kind;
-  uint8_t zero[60];
-};
-static_assert(sizeof(transcoder_request) == 64);
-using make_transcoder_from_request_fn = void *(*)(void *services, int64_t encoding,
-                                                  const transcoder_request *request, void *journal);
-using encoding_text_length_fn = int64_t (*)(void *services, const void *text);
-
 void *nls_word(size_t offset) {
   void *word = nullptr;
   std::memcpy(&word, static_cast<const uint8_t *>(host_word(hv_nls)) + offset, sizeof word);
@@ -57,13 +47,21 @@ uint64_t rounded(uint64_t n) { return (n + buffer_step - 1) / buffer_step * buff
 
 void *session_to_utf16() { return nls_word(nls_to_utf16); }
 void *session_from_utf16() { return nls_word(nls_from_utf16); }
-uint32_t session_encoding_id() { return nls_u32(nls_real_session_encoding); }
-uint32_t compiler_encoding_id() { return nls_u32(nls_compiler_encoding); }
+/* A host that leaves these ids 0 (the default encoding) means the session
+ * encoding by them. */
+uint32_t session_encoding_id() {
+  const uint32_t id = nls_u32(nls_real_session_encoding);
+  return id != 0 ? id : nls_u32(nls_session_encoding);
+}
+uint32_t compiler_encoding_id() {
+  const uint32_t id = nls_u32(nls_compiler_encoding);
+  return id != 0 ? id : nls_u32(nls_session_encoding);
+}
 
 void *make_header_transcoder(void *services, void *journal) {
-  transcoder_request request{};
-  request.kind = 1;
-  auto make = reinterpret_cast<make_transcoder_from_request_fn>(
+  nls_transcoder_request request{};
+  request.kind = nls_transcoder_request_kind;
+  auto make = reinterpret_cast<nls_make_transcoder_from_request_fn>(
       interface_word(services, nls_make_transcoder_from_request));
   return make(services, int64_t{compiler_encoding_id()}, &request, journal);
 }

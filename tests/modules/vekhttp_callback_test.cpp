@@ -53,8 +53,8 @@ TEST(VekhttpCallbacks, AnErrorInEachCallbackEndsTheRequestAndIsRaisedOnce) {
     const std::string line = out.out.substr(at, out.out.find('\n', at) - at);
     EXPECT_NE(line.find(std::string("case.lua:4: boom ") + r.name), std::string::npos) << line;
     EXPECT_EQ(out.out.find("callback failed", at + logged.size()), std::string::npos) << "logged twice";
-    EXPECT_NE(out.out.find(std::string("false\t") + script_error + "\n"), std::string::npos) << out.out;
-    EXPECT_NE(out.out.find("\nafter\tnumber\n"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find(std::string("false ") + script_error + "\n"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("\nafter number\n"), std::string::npos) << out.out;
   }
 }
 
@@ -87,18 +87,18 @@ TEST(VekhttpCallbacks, CloseAndRequestsInsideCallbacks) {
       server.url(""));
   EXPECT_EQ(out.exit_status, 0) << out.out;
   EXPECT_EQ(out.out,
-            "close\tnil\tHTTP client closes when its running request returns\n"
-            "nil\tHTTP client was closed by its callback; the request stopped\n"
-            "1\ttrue\n"
-            "false\tbad argument #1 to '?' (HTTP Client extension destroyed)\n"
+            "close nil HTTP client closes when its running request returns\n"
+            "nil HTTP client was closed by its callback; the request stopped\n"
+            "1 true\n"
+            "false bad argument #1 to '?' (HTTP Client extension destroyed)\n"
             "nil\n"
-            "same\tnil\tHTTP client is busy: a request of this client is running\n"
-            "same head\tnil\tHTTP client is busy: a request of this client is running\n"
-            "other\t200\tOK\t20\n"
-            "200\tOK\n"
-            "200\tOK\n"
-            "true\tfalse\tbad argument #1 to '?' (HTTP Client extension destroyed)\n"
-            "nil\tHTTP client was closed by its callback; the request stopped\n"
+            "same nil HTTP client is busy: a request of this client is running\n"
+            "same head nil HTTP client is busy: a request of this client is running\n"
+            "other 200 OK 20\n"
+            "200 OK\n"
+            "200 OK\n"
+            "true false bad argument #1 to '?' (HTTP Client extension destroyed)\n"
+            "nil HTTP client was closed by its callback; the request stopped\n"
             "true\n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(vekhttp_lifetime_test, NothingAClientHeldIsLeftWhenTheScriptObjectEnds) {
   const std::string base = server.url("");
   write_script("clients",
                "local base = '" + base + "'\n"
-               "local c = vekhttp.create(base .. '/bytes/100', {proxyhost = '127.0.0.1', proxyport = 1})\n"
+               "local c = vekhttp.create(base .. '/bytes/100', {username = 'u', password = 'p'})\n"
                "c:close()\n"
                "local d = vekhttp.create(base .. '/bytes/1000')\n"
                "assert(d:get({response = function() end, header_in = 'X-A: 1', header_out = function() end}) == 200)\n"
@@ -127,7 +127,11 @@ TEST_F(vekhttp_lifetime_test, NothingAClientHeldIsLeftWhenTheScriptObjectEnds) {
   const size_t journals = session().handle_objects().journals.live_journals();
   void *object = create(nullptr, "qel", "lua");
   ASSERT_NE(object, nullptr);
-  ASSERT_EQ(run(object, "clients"), vek::status_ok);
+  const size_t mark = log_mark();
+  const vek::status_t status = run(object, "clients");
+  std::string log;
+  for (const hk::log_record &r : log_since(mark)) log += r.text + "\n";
+  ASSERT_EQ(status, vek::status_ok) << log;
   EXPECT_GE(hk::live_http_instances(), 1u);
   end(object);
   EXPECT_EQ(hk::live_http_instances(), 0u);

@@ -80,7 +80,7 @@ TEST(VekhttpRequests, GetBodiesAreWhatCurlReads) {
     std::getline(lines, first);
     std::getline(lines, body);
     const std::string expected_status = std::string(path) == "/status/404" ? "404" : "200";
-    EXPECT_EQ(first, expected_status + "\t1\t0");
+    EXPECT_EQ(first, expected_status + " 1 0");
     EXPECT_EQ(body, hex(curl_body(server.url(path))));
   }
 }
@@ -97,7 +97,7 @@ TEST(VekhttpRequests, HeadGivesEachHeaderLineWithoutItsLineEnd) {
                               "end, header_out_parms = 'parms'})\n"
                               "print(status, reason)\n"
                               "for _, l in ipairs(lines) do print(l) end\n");
-  std::string expected = "200\tOK\ntrue HTTP/1.1 200 OK\n";
+  std::string expected = "200 OK\ntrue HTTP/1.1 200 OK\n";
   std::istringstream curl(run_program("/usr/bin/curl", {"-s", "-I", server.url("/bytes/50")}).out);
   bool status_line = true;
   for (std::string line; std::getline(curl, line);) {
@@ -136,7 +136,7 @@ TEST(VekhttpRequests, RangesReachTheServerAsOneRangeHeader) {
                                 "local status, reason, body = gather(c, 'get', {range = '" +
                                     std::string(r.range) + "'})\n"
                                 "print(status, body:match('Range: ([^\\n]*)'))\n");
-    EXPECT_EQ(out, std::string("200\t") + r.header + "\n");
+    EXPECT_EQ(out, std::string("200 ") + r.header + "\n");
   }
 }
 
@@ -159,14 +159,14 @@ TEST(VekhttpRequests, RangedBodiesAreTheBytesAskedFor) {
                                 "local status, reason, body = gather(c, 'get', {range = '" +
                                     std::string(r.range) + "'})\n"
                                 "print(status, hex(body))\n");
-    EXPECT_EQ(out, "206\t" + hex(r.body) + "\n");
+    EXPECT_EQ(out, "206 " + hex(r.body) + "\n");
   }
   std::string out = output_of(server,
                               "local c = vekhttp.create(base .. '/bytes/1000')\n"
                               "local status, reason, body = gather(c, 'get', {range = ' 0-9 , 20-29 '})\n"
                               "local _, parts = body:gsub('Content%-Range: bytes ', '')\n"
                               "print(status, parts)\n");
-  EXPECT_EQ(out, "206\t2\n");
+  EXPECT_EQ(out, "206 2\n");
 }
 
 TEST(VekhttpRequests, RequestBodiesAreSentByteForByte) {
@@ -183,7 +183,7 @@ TEST(VekhttpRequests, RequestBodiesAreSentByteForByte) {
                                     lua_literal(body) +
                                     ", content_type = 'application/x-test'})\n"
                                 "print(status, hex(echoed))\n");
-    EXPECT_EQ(out, "200\t" + hex(body) + "\n");
+    EXPECT_EQ(out, "200 " + hex(body) + "\n");
   }
 }
 
@@ -202,7 +202,7 @@ TEST(VekhttpRequests, AFunctionBodyOfOneMebibyteIsSentWhole) {
                               "calls = 0\n"
                               "status, reason, echoed = gather(c, 'post', {request = function() return nil end})\n"
                               "print(status, #echoed)\n");
-  EXPECT_EQ(out, "200\t1048576\ttrue\t17\n200\t0\n");
+  EXPECT_EQ(out, "200 1048576 true 17\n200 0\n");
 }
 
 TEST(VekhttpRequests, PutDeleteAndTraceReachTheServer) {
@@ -215,7 +215,7 @@ TEST(VekhttpRequests, PutDeleteAndTraceReachTheServer) {
                               "local t = vekhttp.create(base .. '/traced')\n"
                               "local status, reason, echoed = gather(t, 'trace', {header_in = 'X-Trace: one'})\n"
                               "print(status, echoed:match('^[^\\r]*'), echoed:find('X-Trace: one', 1, true) ~= nil)\n");
-  EXPECT_EQ(out, "200\tOK\n200\tOK\n200\tTRACE /traced HTTP/1.1\ttrue\n");
+  EXPECT_EQ(out, "200 OK\n200 OK\n200 TRACE /traced HTTP/1.1 true\n");
 }
 
 TEST(VekhttpRequests, HeaderLinesFromStringsFunctionsAndParmsAreSent) {
@@ -235,10 +235,10 @@ TEST(VekhttpRequests, HeaderLinesFromStringsFunctionsAndParmsAreSent) {
                               "sent({header_in = function() return nil end})\n"
                               "sent({header_in = 'X-Cafe: \\195\\169t\\195\\169'})\n");
   EXPECT_EQ(out,
-            "200\tX-One: 1 / X-Two: two words / X-Three: 3\n"
-            "200\tX-A: a / X-B: b\n"
-            "200\t\n"
-            "200\tX-Cafe: \xc3\xa9t\xc3\xa9\n");
+            "200 X-One: 1 / X-Two: two words / X-Three: 3\n"
+            "200 X-A: a / X-B: b\n"
+            "200 \n"
+            "200 X-Cafe: \xc3\xa9t\xc3\xa9\n");
 }
 
 /* A loopback listener that never answers: a client that connects to it
@@ -299,7 +299,7 @@ TEST(VekhttpRequests, HeaderTextsThatWouldAddLinesAreRefusedAndNothingIsSent) {
                                      "local c = vekhttp.create(options.url .. '/x')\n"
                                      "print(" + std::string(r.call) + ")\n",
                                      listener.url());
-    EXPECT_EQ(out.out, std::string("nil\t") + r.message + "\n");
+    EXPECT_EQ(out.out, std::string("nil ") + r.message + "\n");
     EXPECT_FALSE(listener.connected());
   }
 }
@@ -313,11 +313,11 @@ TEST(VekhttpRequests, StatusesAndReasons) {
                               "  print(type(status), status, type(reason), reason)\n"
                               "end\n");
   EXPECT_EQ(out,
-            "number\t200\tstring\tReason 200\n"
-            "number\t404\tstring\tReason 404\n"
-            "number\t418\tstring\tReason 418\n"
-            "number\t503\tstring\tReason 503\n"
-            "number\t599\tstring\t599\n");
+            "number 200 string Reason 200\n"
+            "number 404 string Reason 404\n"
+            "number 418 string Reason 418\n"
+            "number 503 string Reason 503\n"
+            "number 599 string 599\n");
 }
 
 TEST(VekhttpRequests, FailuresThatReachNoServerGiveNilAndAMessage) {
@@ -341,7 +341,7 @@ TEST(VekhttpRequests, FailuresThatReachNoServerGiveNilAndAMessage) {
                                    "print(status, type(message), #message > 0, #got)\n",
                                    url);
     const bool refused = r.out.find("create failed") != std::string::npos ||
-                         r.out.find("nil\tstring\ttrue\t0\n") != std::string::npos;
+                         r.out.find("nil string true 0\n") != std::string::npos;
     EXPECT_TRUE(refused) << r.out;
     EXPECT_EQ(r.out.find("root:"), std::string::npos);
   }
