@@ -30,10 +30,8 @@ void *op_make_transcoder_from_request(nls_services *, int64_t encoding,
     made = s.handle_objects().transcoders.create(static_cast<int32_t>(encoding),
                                                  vek::encoding_utf16le);
   if (made == nullptr)
-    if (hk::journal *j = s.handle_objects().journals.find(journal))
-      j->add_text(vek::journal_kind_error,
-                  utf16_from_session("No transcoder from the encoding " + std::to_string(encoding) +
-                                     " to UTF-16 can be made."));
+    journal_error_line(journal, "No transcoder from the encoding " + std::to_string(encoding) +
+                                    " to UTF-16 can be made.");
   return made;
 }
 

@@ -21,7 +21,8 @@ const command commands[] = {
      run_info},
     {"run", "run a Lua script inside the host",
      "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--registry DIR]\n"
-     "                   [--profile] [--xml] [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
+     "                   [--profile] [--xml] [--fileref NAME=PATH ...]\n"
+     "                   [--setting NAME=VALUE ...] SCRIPT [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
      "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
@@ -50,6 +51,11 @@ const command commands[] = {
      "The registry (the library vekxaa) is the file registry.db in the folder\n"
      "--registry names (made when missing; default $XDG_STATE_HOME/vekhost or\n"
      "~/.local/state/vekhost); values set in one run are read in the next.\n"
+     "--setting NAME=VALUE (repeatable) sets the host setting NAME for the run: a\n"
+     "decimal integer as an integer, anything else as a text.  The HTTP extension\n"
+     "reads JVHTTP.TIMEOUT (seconds a request may take, default 300),\n"
+     "JVHTTP.CONNECT_TIMEOUT (seconds to connect, default 30) and JVHTTP.CA_FILE (a\n"
+     "file of trusted certificates in place of the system's).\n"
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},
