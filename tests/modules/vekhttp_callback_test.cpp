@@ -109,7 +109,7 @@ TEST_F(vekhttp_lifetime_test, NothingAClientHeldIsLeftWhenTheScriptObjectEnds) {
   const std::string base = server.url("");
   write_script("clients",
                "local base = '" + base + "'\n"
-               "local c = vekhttp.create(base .. '/bytes/100', {username = 'u', password = 'p'})\n"
+               "local c = vekhttp.create(base .. '/bytes/100', {username = 'u', password = 'p', proxyhost = '127.0.0.1', proxyport = 1})\n"
                "c:close()\n"
                "local d = vekhttp.create(base .. '/bytes/1000')\n"
                "assert(d:get({response = function() end, header_in = 'X-A: 1', header_out = function() end}) == 200)\n"
