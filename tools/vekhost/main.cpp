@@ -1,6 +1,8 @@
 /*
  * vekhost: runs the host extension modules over the stand-in host kernel.
  */
+#include <malloc.h>
+
 #include <cstdio>
 #include <span>
 #include <string>
@@ -184,6 +186,11 @@ int parse_folder_option(std::span<char *> args, size_t *i, std::string *folder,
 
 int main(int argc, char **argv) {
   using namespace vekhost;
+  /* Blocks of a few hundred KiB that a run frees and asks for again and
+   * again (the pieces of a download, say) stay in the heap rather than go
+   * back to the system and come back as fresh pages each time. */
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   if (argc < 2) {
     print_overview(stderr);
     return exit_usage;

@@ -19,6 +19,7 @@ http_transfer::http_transfer(CURL *easy, vek::http_wait_record *wait)
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &read_callback);
   curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(http_body_piece));
 }
 
 http_transfer::~http_transfer() {
@@ -53,7 +54,7 @@ size_t http_transfer::write_callback(char *data, size_t size, size_t count, void
   auto *t = static_cast<http_transfer *>(self);
   size_t n = size * count;
   /* A full piece waits for its sink: curl keeps the bytes until resumed. */
-  if (!t->staged_body_.empty() && t->staged_body_.size() + n > http_body_piece) {
+  if (!t->staged_body_.empty() && t->staged_body_.size() + n > 2 * http_body_piece) {
     t->receive_paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -102,6 +103,9 @@ bool http_transfer::deliver_staged() {
       return false;
     }
   }
+  /* The buffer keeps its room for the next piece. */
+  body.clear();
+  if (staged_body_.empty()) staged_body_.swap(body);
   return true;
 }
 
