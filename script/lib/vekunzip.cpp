@@ -118,8 +118,9 @@ int open_reader(lua_State *L, const char *meta, zip_archive_record **out, void *
   file_info_record info{};
   s = required_file_info(env, fileref, generated, path, length, &info);
   if (status_failed(s)) {
+    push_failure(L, s);
     if (generated) host_fileref_deassign(env, fileref);
-    return push_failure(L, s);
+    return 2;
   }
   const char *physical = info.path ? info.path : "";
   size_t physical_length = info.path && info.path_length > 0 ? static_cast<size_t>(info.path_length) : 0;

@@ -187,8 +187,9 @@ int zip_open(lua_State *L) {
   file_info_record info{};
   s = host_file_info(env, nullptr, fileref, info_path, &info);
   if (status_failed(s)) {
+    push_failure(L, s);
     if (generated) host_fileref_deassign(env, fileref);
-    return push_failure(L, s);
+    return 2;
   }
   zip_archive_record *a = push_archive(L, writer_meta, env, pool, fileref, generated, info.path ? info.path : "",
                                        info.path && info.path_length > 0 ? static_cast<size_t>(info.path_length) : 0);
@@ -262,8 +263,9 @@ int writer_add(lua_State *L) {
   void *handle = nullptr;
   s = host_file_open(&handle, env, fileref, &d);
   if (status_failed(s)) {
+    push_failure(L, s);
     host_fileref_deassign(env, fileref);
-    return push_failure(L, s);
+    return 2;
   }
   void *entry = nullptr;
   status_t failure = start_entry(L, a, name, name_length, o, &entry);
@@ -285,14 +287,17 @@ int writer_add(lua_State *L) {
       }
     }
   }
+  /* The message of the first failure is taken before the cleanup. */
+  int results = 0;
+  if (status_failed(failure)) results = push_failure(L, failure);
   host_file_close(handle);
   host_fileref_deassign(env, fileref);
   if (entry != nullptr) {
     s = kernel_call_method(a->top, nullptr, method_zip_close_entry, 0, nullptr);
     a->current = nullptr;
-    if (!status_failed(failure) && status_failed(s)) failure = s;
+    if (results == 0 && status_failed(s)) results = push_failure(L, s);
   }
-  if (status_failed(failure)) return push_failure(L, failure);
+  if (results) return results;
   lua_pushboolean(L, 1);
   return 1;
 }

@@ -85,106 +85,116 @@ status_t unused_beside(void *env, const std::string &path, const char *kind, std
   return status_zip_output_exists;
 }
 
-/* Copies the archive's current data into the file at temp; ok only when
+/* Failures push nil and the host's message at once, before any cleanup
+ * (whose services take the message inserts for their own), and give
+ * false. */
+bool failed(lua_State *L, status_t s) {
+  push_failure(L, s);
+  return false;
+}
+
+/* Copies the archive's current data into the file at temp; true only when
  * the data ended with its end-of-data status. */
-status_t copy_data(zip_archive_record *a, const std::string &temp) {
+bool copy_data(lua_State *L, zip_archive_record *a, const std::string &temp) {
   path_fileref ref(a->environment, temp);
-  if (status_failed(ref.status())) return ref.status();
+  if (status_failed(ref.status())) return failed(L, ref.status());
   file_open_descriptor d{};
   d.mode = mode_output;
   d.record_format = format_binary;
   d.record_length = static_cast<int32_t>(a->buffer_size > INT32_MAX ? INT32_MAX : a->buffer_size);
   void *handle = nullptr;
   status_t s = host_file_open(&handle, a->environment, ref.name(), &d);
-  if (status_failed(s)) return s;
+  if (status_failed(s)) return failed(L, s);
   if (a->buffer_size < copy_buffer && !grow_buffer(a, copy_buffer)) {
+    failed(L, status_out_of_memory);
     host_file_close(handle);
-    return status_out_of_memory;
+    return false;
   }
-  status_t result = status_ok;
+  bool ok = true;
   int empty = 0;
   for (;;) {
     host_arg_item items[2] = {item_pointer(0, a->buffer), item_of(0, item_type_uint)};
     items[1].value.u = static_cast<uint32_t>(a->buffer_size);
     s = kernel_call_method(a->top, nullptr, method_read, 2, items);
     uint32_t got = items[1].value.u;
-    if (status_failed(s)) {
-      result = s;
-      break;
-    }
-    if (s != status_ok && status_condition(s) != condition_end_of_data) {
-      result = s;     /* a warning other than the end of the data */
+    bool end = status_condition(s) == condition_end_of_data;
+    if (status_failed(s) || (s != status_ok && !end)) {
+      /* A failure, or a warning other than the end of the data. */
+      ok = failed(L, s);
       break;
     }
     if (got > 0) {
       empty = 0;
       status_t w = host_file_write(handle, static_cast<const char *>(a->buffer), static_cast<int32_t>(got), 0);
       if (w != status_ok) {
-        result = status_failed(w) ? w : status_bad_request;
+        ok = failed(L, status_failed(w) ? w : status_bad_request);
         break;
       }
     }
-    if (status_condition(s) == condition_end_of_data) break;
+    if (end) break;
     if (got == 0 && ++empty > empty_reads_limit) {
-      result = status_bad_request;
+      ok = failed(L, status_bad_request);
       break;
     }
   }
-  status_t c = host_file_close(handle);
-  if (result == status_ok && status_failed(c)) result = c;
-  status_t r = ref.release();
-  if (result == status_ok && status_failed(r)) result = r;
-  return result;
+  s = host_file_close(handle);
+  if (ok && status_failed(s)) ok = failed(L, s);
+  s = ref.release();
+  if (ok && status_failed(s)) ok = failed(L, s);
+  return ok;
+}
+
+void remove_quietly(void *env, const std::string &path) {
+  status_t d = delete_path(env, path);
+  if (status_failed(d)) host_report_rc(nullptr, d);
 }
 
 /* zip_copy_to_file through a temporary file beside the target. */
-status_t copy_to_file(zip_archive_record *a, const std::string &path, bool overwrite) {
+bool copy_to_file(lua_State *L, zip_archive_record *a, const std::string &path, bool overwrite) {
   void *env = a->environment;
   uint32_t bits = 0;
   status_t s = entry_type_bits(env, path, &bits);
-  if (status_failed(s)) return s;
+  if (status_failed(s)) return failed(L, s);
   bool exists = (bits & file_type_exists) != 0;
   if (exists && !overwrite) {
     host_set_message_inserts(1, path.data(), static_cast<int64_t>(path.size()));
-    return status_zip_output_exists;
+    return failed(L, status_zip_output_exists);
   }
   if (exists && !(bits & file_type_file)) {
-    std::string why = "a folder stands at " + path;
-    host_set_message_inserts(2, path.data(), static_cast<int64_t>(path.size()), why.data(),
-                             static_cast<int64_t>(why.size()));
-    return status_zip_name_refused;
+    const char why[] = "a folder stands at its path";
+    host_set_message_inserts(2, path.data(), static_cast<int64_t>(path.size()), why,
+                             static_cast<int64_t>(sizeof why - 1));
+    return failed(L, status_zip_name_refused);
   }
   std::string temp;
   s = unused_beside(env, path, "part", &temp);
-  if (status_failed(s)) return s;
-  s = copy_data(a, temp);
-  if (status_failed(s) || s != status_ok) {
-    status_t d = delete_path(env, temp);
-    if (status_failed(d)) host_report_rc(nullptr, d);
-    return status_failed(s) ? s : status_bad_request;
+  if (status_failed(s)) return failed(L, s);
+  if (!copy_data(L, a, temp)) {
+    remove_quietly(env, temp);
+    return false;
   }
   /* The old file makes way only now, and comes back if the new one cannot
    * take its name. */
   std::string old;
   if (exists) {
     s = unused_beside(env, path, "old", &old);
-    if (!status_failed(s)) s = host_path_rename(path.data(), length32(path.size()), old.data(), length32(old.size()), env);
+    if (!status_failed(s))
+      s = host_path_rename(path.data(), length32(path.size()), old.data(), length32(old.size()), env);
     if (status_failed(s)) {
-      delete_path(env, temp);
-      return s;
+      failed(L, s);
+      remove_quietly(env, temp);
+      return false;
     }
   }
   s = host_path_rename(temp.data(), length32(temp.size()), path.data(), length32(path.size()), env);
   if (status_failed(s)) {
-    delete_path(env, temp);
+    failed(L, s);
+    remove_quietly(env, temp);
     if (exists) host_path_rename(old.data(), length32(old.size()), path.data(), length32(path.size()), env);
-    return s;
+    return false;
   }
-  if (exists) {
-    status_t d = delete_path(env, old);
-    if (status_failed(d)) host_report_rc(nullptr, d);
-  }
-  return status_ok;
+  if (exists) remove_quietly(env, old);
+  return true;
 }
 
 /* zip_make_directories over the output path's first walk bytes, from the
@@ -216,14 +226,16 @@ status_t join_path(const char *name, size_t name_length, const char *dir, size_t
   return status_ok;
 }
 
-status_t extract_file(zip_archive_record *a, const std::string &path, size_t dir_length, bool overwrite) {
+int extract_file(lua_State *L, zip_archive_record *a, const std::string &path, size_t dir_length, bool overwrite) {
   char name[path_capacity], folder[path_capacity];
   int32_t name_length = path_capacity, folder_length = path_capacity;
   status_t s = host_path_split(name, &name_length, path.data(), length32(path.size()), folder, &folder_length);
-  if (status_failed(s)) return s;
+  if (status_failed(s)) return push_failure(L, s);
   s = make_directories(a->environment, path, path.size() - static_cast<size_t>(name_length), dir_length);
-  if (status_failed(s)) return s;
-  return copy_to_file(a, path, overwrite);
+  if (status_failed(s)) return push_failure(L, s);
+  if (!copy_to_file(L, a, path, overwrite)) return 2;
+  lua_pushboolean(L, 1);
+  return 1;
 }
 
 int answer(lua_State *L, status_t s) {
@@ -260,7 +272,7 @@ int extract_entry(lua_State *L, zip_archive_record *a, const char *meta) {
   s = join_path(name.data(), name.size(), dir, dir_length, &path);
   if (status_failed(s)) return push_failure(L, s);
   if (items[1].value.counted.boolean != 0) return answer(L, make_directories(a->environment, path, path.size(), dir_length));
-  return answer(L, extract_file(a, path, dir_length, overwrite));
+  return extract_file(L, a, path, dir_length, overwrite);
 }
 
 int extract_named(lua_State *L, zip_archive_record *a) {
@@ -275,7 +287,7 @@ int extract_named(lua_State *L, zip_archive_record *a) {
   std::string path;
   status_t s = join_path(name, name_length, dir, dir_length, &path);
   if (status_failed(s)) return push_failure(L, s);
-  return answer(L, extract_file(a, path, dir_length, overwrite));
+  return extract_file(L, a, path, dir_length, overwrite);
 }
 
 }  // namespace vek::zipl

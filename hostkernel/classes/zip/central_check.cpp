@@ -113,7 +113,13 @@ bool check_central_directory(const read_at_fn &read_at, uint64_t file_size, cent
       *why = "central directory record " + std::to_string(i + 1) + " runs past the directory";
       return false;
     }
-    out->records.push_back({get16(r + 6)});
+    uint16_t version = get16(r + 6), name_length = get16(r + 28);
+    const unsigned char *name = window.at(at + central_header_size, name_length);
+    if (name == nullptr) {
+      *why = "central directory record " + std::to_string(i + 1) + " runs past the directory";
+      return false;
+    }
+    out->records.push_back({version, std::string(reinterpret_cast<const char *>(name), name_length)});
     at += length;
   }
   return true;

@@ -21,6 +21,7 @@ using read_at_fn = std::function<bool(uint64_t offset, void *buffer, size_t coun
 
 struct central_record_facts {
   uint16_t version_needed = 0;
+  std::string name;        /* as stored, NUL bytes and all */
 };
 
 struct central_summary {

@@ -118,7 +118,7 @@ entry_facts facts_of(zip_t *za, zip_uint64_t i, const central_summary &summary) 
   entry_facts f;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(za, i, 0, &st) == 0) {
+  if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) == 0) {
     if (st.valid & ZIP_STAT_NAME) f.name = st.name;
     if (st.valid & ZIP_STAT_COMP_SIZE) f.packed_known = true, f.packed = st.comp_size;
     if (st.valid & ZIP_STAT_SIZE) f.size_known = true, f.size = st.size;
@@ -130,6 +130,13 @@ entry_facts facts_of(zip_t *za, zip_uint64_t i, const central_summary &summary) 
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) f.flags |= flag_encrypted;
   }
+  /* The Unix time of the UT field, as the sequential reader takes it. */
+  zip_uint16_t ut_length = 0;
+  const zip_uint8_t *ut = zip_file_extra_field_get_by_id(za, i, extra_time, 0, &ut_length, ZIP_FL_CENTRAL);
+  if (ut != nullptr && ut_length >= 5 && (ut[0] & 1)) {
+    f.modified = host_datetime_from_unix(static_cast<int32_t>(get32(ut + 1)));
+    f.modified_known = true;
+  }
   zip_uint32_t length = 0;
   if (const char *comment = zip_file_get_comment(za, i, &length, ZIP_FL_ENC_RAW))
     f.comment.assign(comment, length);
@@ -137,7 +144,11 @@ entry_facts facts_of(zip_t *za, zip_uint64_t i, const central_summary &summary) 
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
     f.mode = attributes >> 16;
-  f.version = i < summary.records.size() ? summary.records[i].version_needed : version_deflate;
+  if (i < summary.records.size()) {
+    /* The name as the directory holds it: libzip's ends at a NUL. */
+    f.version = summary.records[i].version_needed;
+    f.name = summary.records[i].name;
+  }
   return f;
 }
 
