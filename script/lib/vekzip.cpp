@@ -5,6 +5,7 @@
 #include "script/lib/vekzip.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,9 +55,12 @@ uint64_t whole_option(lua_State *L, int table, const char *field, double limit) 
   uint64_t value = 0;
   if (lua_type(L, -1) == LUA_TNUMBER) {
     lua_Number n = lua_tonumber(L, -1);
-    if (!(n >= 0) || n != std::floor(n) || n >= limit)
-      luaL_error(L, "the option %s must be a whole number from 0 below %.0f, got %s", field, limit,
+    if (!(n >= 0) || n != std::floor(n) || n >= limit) {
+      char bound[32];
+      std::snprintf(bound, sizeof bound, "%.0f", limit);
+      luaL_error(L, "the option %s must be a whole number from 0 below %s, got %s", field, bound,
                  lua_tostring(L, -1));
+    }
     value = static_cast<uint64_t>(n);
   }
   lua_pop(L, 1);

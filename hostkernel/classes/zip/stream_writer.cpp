@@ -74,6 +74,8 @@ bool stream_writer::begin(const entry_facts &facts, const given_values &given) {
     return false;
   }
   given_ = given;
+  /* A folder has no data to deflate. */
+  if (facts_.is_directory()) facts_.method = method_stored;
   facts_.flags = is_ascii(facts_.name) && is_ascii(facts_.comment) ? 0 : flag_utf8;
   facts_.mode = facts_.is_directory() ? mode_folder : mode_file;
   double when = facts_.modified_known
