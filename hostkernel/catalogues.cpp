@@ -207,6 +207,23 @@ const status_entry statuses[] = {
     {0x80001076u, "The item store has no template %1."},
     {0x80001077u, "%1 is not a stored template."},
     {0x80001078u, "The template file %1 cannot be written: %2."},
+    /* zip archives: the libraries' statuses and the zip classes' */
+    {0x80122478u, "The fileref %1 is assigned, but its file does not exist."},
+    {0x80122479u, "The fileref %1 is assigned, but it does not name a file."},
+    {0x8012247Au, "The zip archive %1 does not exist."},
+    {0x8012247Bu, "The zip archive %1 is not a file."},
+    {0x0012247Cu, "The file %1 exists already; it is replaced only when overwriting is asked for."},
+    {0x8012247Du, "No zip entry was started: open one before writing data."},
+    {0x8012247Eu, "The zip entry %1 is not extracted: %2."},
+    {0x8012247Fu, "The zip entry %1 is not the current or open entry of its archive."},
+    {0x80001080u, "The zip archive %1 cannot be read: %2."},
+    {0x80001081u, "The zip entry %1 cannot be read here: %2 is not supported."},
+    {0x80001082u, "The zip entry %1 fails its check: the %2 given is %3, and the data's is %4."},
+    {0x80001083u, "The file %1 cannot be positioned, which a zip archive being written needs."},
+    {0x80001084u, "The zip entry %1 is not written: %2."},
+    {0x80001085u, "The zip stream cannot do that: %1."},
+    {0x80001086u, "The zip archive %1 cannot be opened: %2."},
+    {0x80001087u, "The zip entry %1 is a link; it is not extracted."},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/style_class.h"
 #include "hostkernel/classes/template/store_stream_class.h"
+#include "hostkernel/classes/zip/zip_states.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -169,6 +170,7 @@ void define_host_classes(session &s) {
   define_store_stream(s);
   define_style(s);
   define_doc_manager(s);
+  define_zip_classes(s);
 }
 
 }  // namespace hk
