@@ -95,6 +95,12 @@ const status_entry statuses[] = {
     {0x80003014u, "Line %1 is longer than %2 characters."},
     {0x80003015u, "Line %1: the macro variable %2 is read-only."},
     {0x80003016u, "Line %1: a %LET statement needs a name, an equals sign and a value: %2"},
+    /* the template compiler */
+    {0x8000A201u, "The template source does not compile; the log shows where."},
+    {0x8000A202u, "The parse tables of %1 do not hold together: %2."},
+    {0x8000A203u, "The template class %1 gave no parse tables."},
+    {0x8000A204u, "The token is not a number."},
+    {0x8000A205u, "The style overrides do not read; the log shows where."},
     /* named events and waits */
     {0x80003013u, "The wait ended at its deadline before the event came."},
     {0x80003017u, "The wait has nothing to wait for: no event bound to it watches anything or has a deadline."},
@@ -224,6 +230,24 @@ const status_entry statuses[] = {
     {0x80001085u, "The zip stream cannot do that: %1."},
     {0x80001086u, "The zip archive %1 cannot be opened: %2."},
     {0x80001087u, "The zip entry %1 is a link; it is not extracted."},
+
+    /* layout templates */
+    {0x80000000u, "The stored layout trees end early."},
+    {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},
+    {0x80125002u, "'%1' is not an integer of 32 bits."},
+    {0x80125003u, "A document path is longer than %1 bytes."},
+    {0x80125004u, "%1 is no justification: JUST and VJUST take one character in quotes."},
+    {0x80125005u, "The path element %1 holds ';' or a control character."},
+    {0x80125006u, "Layout regions nest more than %1 levels deep."},
+    {0x80125007u, "%1 closes no open %2."},
+    {0x80125008u, "%1 has no enclosing REGION."},
+    {0x80125009u, "A text of a layout statement is longer than 65535 bytes."},
+    {0x80125010u, "A stored layout node holds %1 items; a node holds at most 20."},
+    {0x80125011u, "A stored layout node has %1 children, more than the %2 bytes after it can hold."},
+    {0x80125012u, "A stored layout node has the kind %1; kinds are 0 to 17."},
+    {0x80125013u, "The stored layout trees nest more than 256 levels deep."},
+    {0x80125014u, "The stored dimension item %1 holds %2, which is not a dimension."},
+    {0x80125015u, "%1 bytes follow the stored layout trees."},
 };
 
 }  // namespace
