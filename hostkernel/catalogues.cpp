@@ -45,7 +45,7 @@ const status_entry statuses[] = {
     {0x80008001u, "The object has no method of that id."},
     {0x80008002u, "The object has no value for an attribute asked for."},
     {0x80008008u, "The class %1 is not defined by the module %2."},
-    {0x80008009u, "The class definition is not valid."},
+    {0x80008009u, "The arguments of the request are not valid."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
@@ -205,6 +205,23 @@ const status_entry statuses[] = {
     {0x80001076u, "The item store has no template %1."},
     {0x80001077u, "%1 is not a stored template."},
     {0x80001078u, "The template file %1 cannot be written: %2."},
+    /* layout templates */
+    {0x80000000u, "The stored layout trees end early."},
+    {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},
+    {0x80125002u, "'%1' is not an integer of 32 bits."},
+    {0x80125003u, "A document path is longer than %1 bytes."},
+    {0x80125004u, "%1 is no justification: JUST and VJUST take one character in quotes."},
+    {0x80125005u, "The path element %1 holds ';' or a control character."},
+    {0x80125006u, "Layout regions nest more than %1 levels deep."},
+    {0x80125007u, "%1 closes no open %2."},
+    {0x80125008u, "%1 has no enclosing REGION."},
+    {0x80125009u, "A text of a layout statement is longer than 65535 bytes."},
+    {0x80125010u, "A stored layout node holds %1 items; a node holds at most 20."},
+    {0x80125011u, "A stored layout node has %1 children, more than the %2 bytes after it can hold."},
+    {0x80125012u, "A stored layout node has the kind %1; kinds are 0 to 17."},
+    {0x80125013u, "The stored layout trees nest more than 256 levels deep."},
+    {0x80125014u, "The stored dimension item %1 holds %2, which is not a dimension."},
+    {0x80125015u, "%1 bytes follow the stored layout trees."},
 };
 
 }  // namespace
