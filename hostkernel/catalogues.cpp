@@ -199,6 +199,14 @@ const status_entry statuses[] = {
     {0x80001076u, "The item store has no template %1."},
     {0x80001077u, "%1 is not a stored template."},
     {0x80001078u, "The template file %1 cannot be written: %2."},
+    /* layout rendering, entry selection and document replay */
+    {0x800010A0u, "The document path '%1' cannot be replayed: %2."},
+    {0x800010A3u, "The entry selection is longer than 32767 bytes."},
+    {0x800010A4u, "The selection is not valid at character %1: %2 expected."},
+    {0x800010A5u, "An expression's text is %1 bytes long, longer than %2."},
+    {0x800010A6u, "The document manager refuses the code at character %1, %2: %3 expected."},
+    {0x800010A7u, "The document store has no document %1."},
+    {0x800010A8u, "The entry events of %1 cannot be read back: %2."},
 };
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(layout_class_test, NoOpMethodsSucceedAndUnbuiltOnesAreNoSuchMethod) {
     EXPECT_EQ(vek::kernel_call_method(object, nullptr, id, 1, &item), vek::status_ok) << id;
     EXPECT_EQ(item.value.i, 7);
   }
-  for (uint32_t id : {545u, 788u, 5748u, 5749u, 6011u, 6012u, 431u, 5966u, 522u, 183u, 184u, 262u})
+  for (uint32_t id : {522u, 183u, 184u, 262u})
     EXPECT_EQ(vek::kernel_call_method(object, nullptr, id, 1, &item), vek::status_no_such_method)
         << id;
 }
