@@ -207,6 +207,23 @@ const status_entry statuses[] = {
     {0x800010A6u, "The document manager refuses the code at character %1, %2: %3 expected."},
     {0x800010A7u, "The document store has no document %1."},
     {0x800010A8u, "The entry events of %1 cannot be read back: %2."},
+    /* layout templates */
+    {0x80000000u, "The stored layout trees end early."},
+    {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},
+    {0x80125002u, "'%1' is not an integer of 32 bits."},
+    {0x80125003u, "A document path is longer than %1 bytes."},
+    {0x80125004u, "%1 is no justification: JUST and VJUST take one character in quotes."},
+    {0x80125005u, "The path element %1 holds ';' or a control character."},
+    {0x80125006u, "Layout regions nest more than %1 levels deep."},
+    {0x80125007u, "%1 closes no open %2."},
+    {0x80125008u, "%1 has no enclosing REGION."},
+    {0x80125009u, "A text of a layout statement is longer than 65535 bytes."},
+    {0x80125010u, "A stored layout node holds %1 items; a node holds at most 20."},
+    {0x80125011u, "A stored layout node has %1 children, more than the %2 bytes after it can hold."},
+    {0x80125012u, "A stored layout node has the kind %1; kinds are 0 to 17."},
+    {0x80125013u, "The stored layout trees nest more than 256 levels deep."},
+    {0x80125014u, "The stored dimension item %1 holds %2, which is not a dimension."},
+    {0x80125015u, "%1 bytes follow the stored layout trees."},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "layout/instance.h"
 #include "layout/layout_ids.h"
 #include "layout/layout_methods.h"
+#include "layout/method_trace.h"
 #include "layout/render_ids.h"
 #include "layout/render_methods.h"
 #include "layout/translate_chars.h"
@@ -56,15 +57,6 @@ std::vector<std::string> entry_paths(const layout_node *entry, where_has_text ha
   return paths;
 }
 
-void trace(void *object, const char *text) {
-  const class_record *klass = object_class(object);
-  host_trace(klass, 0, layout_method_select, "%s", text);
-}
-
-bool tracing(const layout_instance &l) {
-  return l.parent.options != nullptr && (l.parent.options[0] & template_option_trace) != 0;
-}
-
 struct expression_context {
   void *pool;
 };
@@ -108,7 +100,7 @@ bool entry_selection_text(const layout_node *entry_list, where_has_text has_text
 status_t layout_select_entries(void *object, method_binding *binding, int64_t, int64_t count,
                                host_arg_item *items) {
   layout_instance &l = *layout_data(object, binding);
-  if (tracing(l)) trace(object, "Entered.");
+  method_trace trace(l.parent, binding, layout_method_select);
   status_t status = status_ok;
   const host_arg_item *skip = find_item(items, static_cast<int32_t>(count), item_skip_selection);
   if (l.entry_list != nullptr && (skip == nullptr || skip->value.i == 0)) {
@@ -125,7 +117,6 @@ status_t layout_select_entries(void *object, method_binding *binding, int64_t, i
       }
     }
   }
-  if (tracing(l)) trace(object, "Exited.");
   return status;
 }
 
