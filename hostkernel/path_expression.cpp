@@ -135,4 +135,9 @@ vek::status_t compile_path_expression(session &s, std::string_view text, path_ex
   return vek::status_ok;
 }
 
+const path_expression *last_path_expression(session &s) {
+  auto &expressions = session_table<expression_table>(s, &table_key).expressions;
+  return expressions.empty() ? nullptr : expressions.back().get();
+}
+
 }  // namespace hk

@@ -46,6 +46,8 @@ bool parse_path_expression(std::string_view text, std::vector<std::string> *path
 
 /* Compiles text into an expression the session keeps until it ends. */
 vek::status_t compile_path_expression(session &s, std::string_view text, path_expression **out);
+/* The expression compiled last in the session, or null. */
+const path_expression *last_path_expression(session &s);
 
 }  // namespace hk
 
