@@ -45,7 +45,7 @@ const status_entry statuses[] = {
     {0x80008001u, "The object has no method of that id."},
     {0x80008002u, "The object has no value for an attribute asked for."},
     {0x80008008u, "The class %1 is not defined by the module %2."},
-    {0x80008009u, "The class definition is not valid."},
+    {0x80008009u, "The arguments of the request are not valid."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},

@@ -183,8 +183,7 @@ status_t layout_output::event(uint32_t id, int32_t count, host_arg_item *items) 
       if (vek::item_type_canonical(item.type) == vek::item_type_text)
         d.texts.emplace_back(item.id, std::string(text_of(item)));
       if (item.id == item_node_items && item.type == vek::item_type_list)
-        append_items_json(d.items, item.value.counted.length,
-                          static_cast<host_arg_item *>(item.pointer));
+        d.words = item_words(item.value.counted.length, static_cast<host_arg_item *>(item.pointer));
     });
     described_.push_back(std::move(d));
     return vek::status_ok;

@@ -45,7 +45,7 @@ struct described_event {
   bool start = false;                /* 440 */
   std::string json;                  /* the items as trace_writer writes them */
   std::vector<std::pair<uint16_t, std::string>> texts;   /* 138, 296, 5617 */
-  std::string items;                 /* the node's items (621) as "id=value" words */
+  std::string words;                 /* the node's items (621) as " name=value" words */
 };
 
 class layout_output : public replay_sink {

@@ -9,6 +9,7 @@
 #include "hostkernel/classes/style_class.h"
 #include "hostkernel/event_names.h"
 #include "hostkernel/host_strings.h"
+#include "hostkernel/names.h"
 
 namespace hk {
 
@@ -110,6 +111,18 @@ void append_items(std::string &out, int32_t count, const vek::host_arg_item *ite
 
 void append_items_json(std::string &out, int32_t count, const vek::host_arg_item *items) {
   append_items(out, count, items, 0);
+}
+
+std::string item_words(int32_t count, const vek::host_arg_item *items) {
+  std::string out;
+  vek::for_each_item(const_cast<vek::host_arg_item *>(items), count, [&](vek::host_arg_item &item) {
+    std::string_view name = id_name(item.id);
+    out += ' ';
+    out += name.empty() ? std::to_string(item.id) : std::string(name);
+    out += '=';
+    append_value(out, item, 0);
+  });
+  return out;
 }
 
 void append_event_value_json(std::string &out, const event_value &value) {

@@ -19,6 +19,9 @@ namespace hk {
 
 /* The JSON of an item list (continuations followed). */
 void append_items_json(std::string &out, int32_t count, const vek::host_arg_item *items);
+/* An item list as words " name=value" (the registry's names, values as
+ * in JSON). */
+std::string item_words(int32_t count, const vek::host_arg_item *items);
 /* The value of an event setting as JSON. */
 void append_event_value_json(std::string &out, const event_value &value);
 
