@@ -20,6 +20,7 @@
 #include "host/member_stream.h"
 #include "host/object.h"
 #include "host/output_context.h"
+#include "host/parse_tables.h"
 #include "host/status.h"
 #include "host/store_stream.h"
 #include "host/submit.h"
@@ -373,6 +374,17 @@ vek::status_t host_symtab_lock(void *table, int32_t operation);
 /* Gives back a text that host_macro_get_text handed out. */
 void host_symtab_free_text(void *table, char *text);
 
+/* The template compiler's scanner (host/parse_tables.h), for the reduce
+ * actions of a template class.  set switches option 3 (every word a name)
+ * or 27 (".", "\" and "#" split path elements) on or off; mode 1 scans the
+ * current token again, 0 goes on; control answers the current-token record
+ * (null, doing nothing, for a handle that is not a scanner); scan_number
+ * converts an integer or number token (a failure for any other). */
+vek::status_t host_scanner_set(void *scanner, int32_t option, int32_t on, int32_t value);
+vek::status_t host_scanner_mode(void *scanner, int32_t mode);
+vek::scan_token *host_scanner_control(void *scanner, int32_t operation, int32_t a, int32_t b);
+vek::status_t host_scan_number(const vek::scan_token *token, double *number);
+
 /* Parse a format specification into its name (a 32-byte field the caller
  * blanks), width and decimals (-1 when not given). */
 vek::status_t host_format_parse(vek::format_parse_request *request, char *name, int16_t *width,
@@ -498,6 +510,16 @@ vek::status_t host_stream_read_expr(void **expression_out, void *pool, vek::stor
  * IN, CM, MM, PX, %, PCT, SPX$ or no unit (pixels), in any case. */
 vek::status_t host_parse_dimension(const char *text, int32_t length, vek::dimension_record *record,
                                    int32_t flags);
+
+/* Reads the parenthesised selection expression after the scanner's
+ * current "(" and compiles it in the pool of env (an environment handle):
+ * name op literal, with = ^= ne eq < > <= >= lt gt le ge, and, or, not
+ * and parentheses.  The scanner then gives the expression's text as one
+ * vliteral token and ")".  Null for an expression that does not compile
+ * (the scanner holds the error). */
+void *host_parse_where(void *scanner, int32_t kind, vek::parse_context *context, void *env);
+/* The key (a host string) of a name in a template's symbol table, or null. */
+void *host_symbol_lookup(void *table, const char *name, int32_t length);
 
 /* A trace line in the log: the class, the method id and the formatted text. */
 vek::status_t host_trace(const void *class_record, int32_t reserved, uint32_t method_id,

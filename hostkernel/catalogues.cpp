@@ -87,6 +87,12 @@ const status_entry statuses[] = {
     {0x80003014u, "Line %1 is longer than %2 characters."},
     {0x80003015u, "Line %1: the macro variable %2 is read-only."},
     {0x80003016u, "Line %1: a %LET statement needs a name, an equals sign and a value: %2"},
+    /* the template compiler */
+    {0x8000A201u, "The template source does not compile; the log shows where."},
+    {0x8000A202u, "The parse tables of %1 do not hold together: %2."},
+    {0x8000A203u, "The template class %1 gave no parse tables."},
+    {0x8000A204u, "The token is not a number."},
+    {0x8000A205u, "The style overrides do not read; the log shows where."},
     /* named events and waits */
     {0x80003013u, "The wait ended at its deadline before the event came."},
     {0x80003017u, "The wait has nothing to wait for: no event bound to it watches anything or has a deadline."},
