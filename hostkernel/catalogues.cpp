@@ -231,6 +231,14 @@ const status_entry statuses[] = {
     {0x80001086u, "The zip archive %1 cannot be opened: %2."},
     {0x80001087u, "The zip entry %1 is a link; it is not extracted."},
 
+    /* layout rendering, entry selection and document replay */
+    {0x800010A0u, "The document path '%1' cannot be replayed: %2."},
+    {0x800010A3u, "The entry selection is longer than 32767 bytes."},
+    {0x800010A4u, "The selection is not valid at character %1: %2 expected."},
+    {0x800010A5u, "An expression's text is %1 bytes long, longer than %2."},
+    {0x800010A6u, "The document manager refuses the code at character %1, %2: %3 expected."},
+    {0x800010A7u, "The document store has no document %1."},
+    {0x800010A8u, "The entry events of %1 cannot be read back: %2."},
     /* layout templates */
     {0x80000000u, "The stored layout trees end early."},
     {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},
