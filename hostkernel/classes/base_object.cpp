@@ -173,7 +173,6 @@ void define_host_classes(session &s) {
   define_style(s);
   define_doc_manager(s);
   define_zip_classes(s);
-
   define_layout_caller(s);
   define_layout_output(s);
 }
