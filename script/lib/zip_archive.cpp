@@ -27,8 +27,6 @@ namespace {
 constexpr char blanks8[] = "        ";
 constexpr char engine_disk[] = "DISK    ";
 
-uint16_t text_length(size_t n) { return static_cast<uint16_t>(n > UINT16_MAX ? UINT16_MAX : n); }
-
 }  // namespace
 
 void bridge_of(lua_State *L, void **pool, void **manager) {
