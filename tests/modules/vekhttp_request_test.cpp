@@ -347,5 +347,163 @@ TEST(VekhttpRequests, FailuresThatReachNoServerGiveNilAndAMessage) {
   }
 }
 
+/* The SHA-256 of bytes in hex, as sha256sum reads them. */
+std::string sha256(const std::string &bytes) {
+  temp_folder dir("vekhttp-digest");
+  const std::string path = dir.write("body", bytes).string();
+  const std::string out = run_program("/usr/bin/sha256sum", {path}).out;
+  return out.substr(0, out.find(' '));
+}
+
+TEST(VekhttpRequests, PutAndPostBodiesArriveWithTheirLengthAndDigest) {
+  http_server server;
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  struct row {
+    const char *method;
+    std::string body;
+  };
+  const row rows[] = {
+      {"put", "a\nb\n"}, {"put", "a\r\nb\r\n"}, {"put", std::string("\0\0a\0", 4)}, {"put", all},
+      {"put", "trailing\n"}, {"put", ""}, {"post", all + "\n\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " " + hex(r.body));
+    std::string out = output_of(server,
+                                "local c = vekhttp.create(base .. '/echo')\n"
+                                "local seen = {}\n"
+                                "local status = c:" + std::string(r.method) + "({request = " +
+                                    lua_literal(r.body) +
+                                    ", header_out = function(_, line)\n"
+                                    "  local name, value = line:match('^X%-Body%-(%a+): (.*)$')\n"
+                                    "  if name then seen[name] = value end\n"
+                                    "  local coding = line:match('^X%-Transfer%-Coding: (.*)$')\n"
+                                    "  if coding then seen.Coding = coding end\n"
+                                    "end})\n"
+                                    "print(status, seen.Length, seen.Digest, seen.Coding)\n");
+    EXPECT_EQ(out, "200 " + std::to_string(r.body.size()) + " " + sha256(r.body) + " length\n");
+  }
+  const std::string piece = pattern(65536);
+  std::string whole;
+  for (int i = 0; i < 16; ++i) whole += piece;
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/echo')\n"
+                              "local piece = ''\n"
+                              "for i = 0, 65535 do piece = piece .. string.char(i % 251) end\n"
+                              "local n, seen = 0, {}\n"
+                              "local status = c:put({request = function() n = n + 1; if n <= 16 then return piece end end,\n"
+                              "  header_out = function(_, line)\n"
+                              "    seen[#seen + 1] = line:match('^X%-Body%-Digest: (.*)$') or line:match('^X%-Transfer%-Coding: (.*)$')\n"
+                              "  end})\n"
+                              "print(status, table.concat(seen, ' '))\n");
+  EXPECT_EQ(out, "200 " + sha256(whole) + " chunked\n");
+}
+
+TEST(VekhttpRequests, BasicAndBearerAuthentication) {
+  http_server server;
+  struct row {
+    const char *path;
+    const char *options;
+    int status;
+  };
+  const row rows[] = {
+      {"/basic/alice/s3cret", "{username = 'alice', password = 's3cret'}", 200},
+      {"/basic/alice/s3cret", "{username = 'alice', password = 'wrong'}", 401},
+      {"/basic/alice/s3cret", "{}", 401},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = true}", 200},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = 1}", 200},
+      {"/bearer/tok123", "{password = 'tok123'}", 401},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = false}", 401},
+      {"/bearer/tok123", "{password = 'other', tokenauth = true}", 401},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.path) + " " + r.options);
+    std::string out = output_of(server,
+                                "local c = vekhttp.create(base .. '" + std::string(r.path) + "', " +
+                                    r.options + ")\n"
+                                "print((c:get({})))\n");
+    EXPECT_EQ(out, std::to_string(r.status) + "\n");
+  }
+}
+
+TEST(VekhttpRequests, ProxiesByUrlOrByHostAndPortWithTheirCredentials) {
+  http_server server;
+  const std::string port = std::to_string(server.port());
+  struct row {
+    const char *path;
+    std::string options;
+    std::string expected;
+  };
+  const row rows[] = {
+      {"/bytes/10", "{proxyurl = base}", "200 yes "},
+      {"/bytes/10", "{proxyhost = '127.0.0.1', proxyport = " + port + "}", "200 yes "},
+      {"/bytes/10", "{proxyurl = 'http://127.0.0.1:1', proxyhost = '127.0.0.1', proxyport = " + port + "}",
+       "200 yes "},
+      {"/proxy-auth", "{proxyurl = base}", "407 yes "},
+      /* "pu:pp" */
+      {"/proxy-auth", "{proxyurl = base, proxyusername = 'pu', proxypassword = 'pp'}", "200 yes Basic cHU6cHA="},
+      {"/proxy-auth", "{proxyhost = '127.0.0.1', proxyport = " + port +
+                          ", proxyusername = 'pu', proxypassword = 'pp'}",
+       "200 yes Basic cHU6cHA="},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.options);
+    std::string out = output_of(server,
+                                "local c = vekhttp.create('http://origin.invalid" + std::string(r.path) +
+                                    "', " + r.options + ")\n"
+                                "local proxied = 'no'\n"
+                                "local status, reason, body = gather(c, 'get', {header_out = function(_, line)\n"
+                                "  if line == 'X-Proxied: yes' then proxied = 'yes' end\n"
+                                "end})\n"
+                                "print(status, proxied, status == 200 and body:match('^Basic') and body or '')\n");
+    EXPECT_EQ(out, r.expected + "\n");
+  }
+}
+
+TEST(VekhttpRequests, ARedirectReachesTheScriptAndIsNotFollowed) {
+  http_server server;
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/redirect/10')\n"
+                              "local location\n"
+                              "local status, reason, body = gather(c, 'get', {header_out = function(_, line)\n"
+                              "  location = line:match('^Location: (.*)$') or location\n"
+                              "end})\n"
+                              "print(status, reason, location, body)\n"
+                              "local h = vekhttp.create(base .. '/hits')\n"
+                              "local _, _, hits = gather(h, 'get', {})\n"
+                              "print(hits)\n");
+  EXPECT_EQ(out, "302 Found /bytes/10 moved\n1\n");
+}
+
+TEST(VekhttpRequests, NoSecretReachesTheLog) {
+  http_server server;
+  int closed_port;
+  {
+    silent_listener listener;
+    closed_port = std::stoi(listener.url().substr(17));
+  }
+  const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port);
+  const std::string secrets[] = {"pw-s3cret", "url-s3cret", "proxy-s3cret", "token-s3cret"};
+  const std::string code =
+      "local targets = {base .. '/status/599', '" + closed + "/x',\n"
+      "  'http://someone:url-s3cret@127.0.0.1:" + std::to_string(server.port()) + "/status/599'}\n"
+      "for _, url in ipairs(targets) do\n"
+      "  for _, opts in ipairs({\n"
+      "      {username = 'someone', password = 'pw-s3cret', proxyusername = 'p', proxypassword = 'proxy-s3cret'},\n"
+      "      {password = 'token-s3cret', tokenauth = true}}) do\n"
+      "    local c = vekhttp.create(url, opts)\n"
+      "    print(c:get({}))\n"
+      "    print(c:head({}))\n"
+      "  end\n"
+      "end\n";
+  run_result r = run_script(server, code);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_NE(r.out.find("599 599"), std::string::npos) << r.out;
+  for (const std::string &secret : secrets) {
+    EXPECT_EQ(r.out.find(secret), std::string::npos) << secret << "\n" << r.out;
+    EXPECT_EQ(r.err.find(secret), std::string::npos) << secret;
+  }
+}
+
 }  // namespace
 }  // namespace vektest
