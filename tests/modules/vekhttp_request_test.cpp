@@ -505,5 +505,41 @@ TEST(VekhttpRequests, NoSecretReachesTheLog) {
   }
 }
 
+TEST(VekhttpRequests, NonAsciiHeaderLinesArriveAndLongReasonsAreCutBeforeACharacter) {
+  http_server server;
+  std::string e150;
+  for (int i = 0; i < 150; ++i) e150 += "\xc3\xa9";
+  struct row {
+    const char *query;
+    std::string line;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"caf%C3%A9", "HTTP/1.1 200 caf\xc3\xa9", "caf\xc3\xa9"},
+      {"E", "HTTP/1.1 200 " + e150, e150.substr(0, 200)},
+      {"aE", "HTTP/1.1 200 a" + e150, "a" + e150.substr(0, 198)},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.query);
+    std::string out = output_of(server,
+                                "local e = string.rep('%C3%A9', 150)\n"
+                                "local q = ('" + std::string(r.query) + "'):gsub('E', function() return e end)\n"
+                                "local c = vekhttp.create(base .. '/status/200?reason=' .. q)\n"
+                                "local status, reason = c:get({header_out = function(_, line, first)\n"
+                                "  if first then print(line) end\n"
+                                "end})\n"
+                                "print(reason)\n");
+    EXPECT_EQ(out, r.line + "\n" + r.reason + "\n");
+  }
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/echo')\n"
+                              "print(pcall(c.post, c, {content_type = string.rep('a', 512), request = 'x'}))\n"
+                              "print(pcall(c.post, c, {content_type = string.rep('a', 513), request = 'x'}))\n");
+  EXPECT_EQ(out,
+            "true 200 OK\n"
+            "ERROR: A text of the HTTP client could not be converted.\n"
+            "false A text of the HTTP client could not be converted.\n");
+}
+
 }  // namespace
 }  // namespace vektest
