@@ -101,7 +101,9 @@ TEST(HttpRequests, StatusAndReasonComeFromTheFinalStatusLine) {
       {"/status/404", 404, "Reason 404"},
       {"/status/418?reason=I%27m%20a%20teapot", 418, "I'm a teapot"},
       {"/status/599", 599, ""},
+      /* a Latin-1 reason (the server sends byte 0xDC) and a UTF-8 one */
       {"/status/200?reason=%C3%9Cber", 200, "\xC3\x9C" "ber"},
+      {"/status/200?reason=%C3%83%C2%9Cber", 200, "\xC3\x9C" "ber"},
       {"/redirect/10", 302, "Found"},
   };
   for (const row &r : rows) {

@@ -25,6 +25,7 @@ Paths:
   /slow/MS           waits MS milliseconds (at most 10000), then answers "slow"
   /redirect/N        302 to /bytes/N; every hit counted
   /hits              how many times /redirect/ was asked for, as text
+  /served            how many requests came before this one, as text
   /basic/USER/PASS   200 "welcome" for Basic credentials USER:PASS, else 401
   /bearer/TOKEN      200 "welcome" for "Authorization: Bearer TOKEN", else 401
 Every path answers HEAD with the headers of GET, DELETE with 200 "deleted",
@@ -265,6 +266,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.redirect_hits[0] += 1
             return self.send(302, b"moved", ctype="text/plain",
                              extra=[("Location", "/bytes/" + m.group(1))])
+        if path == "/served":
+            return self.send(200, b"%d" % (self.server.served[0] - 1), ctype="text/plain")
         if path == "/hits":
             return self.send(200, b"%d" % self.redirect_hits[0], ctype="text/plain")
         m = re.fullmatch(r"/basic/([^/]+)/([^/]+)", path)
@@ -310,6 +313,11 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = False
 
+    def handle_error(self, request, client_address):
+        # A client that goes away mid-request is what several tests do.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError, TimeoutError)):
+            super().handle_error(request, client_address)
+
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -328,6 +336,7 @@ def main():
 
     server = Server(("127.0.0.1", 0), Counting)
     server.timeout = 0.1
+    server.served = served
     server.deadline = time.monotonic() + args.lifetime
     if args.https:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -61,7 +61,7 @@ vek::status_t check_url(const std::string &url, bool proxy, std::vector<std::str
   std::unique_ptr<CURLU, url_deleter> u(curl_url());
   if (!u) return vek::status_out_of_memory;
   CURLUcode rc = curl_url_set(u.get(), CURLUPART_URL, url.c_str(),
-                              proxy ? CURLU_DEFAULT_SCHEME : 0);
+                              CURLU_NON_SUPPORT_SCHEME | (proxy ? CURLU_DEFAULT_SCHEME : 0));
   if (rc != CURLUE_OK)
     return fail(status_http_request_failed,
                 std::string(proxy ? "the proxy URL: " : "") + curl_url_strerror(rc));
@@ -85,10 +85,12 @@ vek::status_t check_url(const std::string &url, bool proxy, std::vector<std::str
 }
 
 /* The header lines of the script, checked, as curl takes them. */
-vek::status_t read_header_lines(void *header_in, clock::time_point deadline,
-                                int64_t limit_seconds, std::vector<std::string> *lines) {
+vek::status_t read_header_lines(const http_instance &x, void *header_in,
+                                clock::time_point deadline, int64_t limit_seconds,
+                                std::vector<std::string> *lines) {
   if (header_in == nullptr) return vek::status_ok;
   while (true) {
+    if (x.release_pending) return status_http_closed;
     if (clock::now() >= deadline)
       return fail(status_http_time_limit, std::to_string(limit_seconds));
     std::u16string piece;
@@ -122,10 +124,11 @@ vek::status_t range_text(const vek::http_byte_range *ranges, std::string *out) {
 }
 
 /* Reads the body's first pieces: ended when the body is all there. */
-vek::status_t read_ahead(void *request, clock::time_point deadline, int64_t limit_seconds,
-                         std::string *staged, bool *ended) {
+vek::status_t read_ahead(const http_instance &x, void *request, clock::time_point deadline,
+                         int64_t limit_seconds, std::string *staged, bool *ended) {
   *ended = request == nullptr;
   while (!*ended && staged->size() < upload_read_ahead) {
+    if (x.release_pending) return status_http_closed;
     if (clock::now() >= deadline)
       return fail(status_http_time_limit, std::to_string(limit_seconds));
     std::string piece;
@@ -216,7 +219,7 @@ vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, 
 
   std::vector<std::string> lines;
   if (vek::status_t s =
-          read_header_lines(spec.header_in, deadline, settings.timeout_seconds, &lines))
+          read_header_lines(x, spec.header_in, deadline, settings.timeout_seconds, &lines))
     return s;
   if (x.release_pending) return status_http_closed;
 
@@ -233,7 +236,7 @@ vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, 
   void *request = uploads ? spec.request : nullptr;
   if (uploads)
     if (vek::status_t s =
-            read_ahead(request, deadline, settings.timeout_seconds, &staged, &ended))
+            read_ahead(x, request, deadline, settings.timeout_seconds, &staged, &ended))
       return s;
   if (x.release_pending) return status_http_closed;
 
