@@ -541,5 +541,51 @@ TEST(VekhttpRequests, NonAsciiHeaderLinesArriveAndLongReasonsAreCutBeforeACharac
             "false A text of the HTTP client could not be converted.\n");
 }
 
+TEST(VekhttpRequests, SlowAndEndlessAnswersEndAtTheTimeLimit) {
+  http_server server;
+  temp_folder dir("vekhttp-slow");
+  for (const char *path : {"/slow/4000", "/endless"}) {
+    SCOPED_TRACE(path);
+    run_result r = run_http_script(dir,
+                                   "local options = ...\n"
+                                   "local c = vekhttp.create(options.url .. '" + std::string(path) + "')\n"
+                                   "local bytes = 0\n"
+                                   "local status, message = c:get({response = function(_, p) bytes = bytes + #p end})\n"
+                                   "print(status, type(message), #message > 0)\n"
+                                   "print((vekhttp.create(options.url .. '/bytes/10'):head({})))\n",
+                                   server.url(""), {}, {"--setting", "JVHTTP.TIMEOUT=1"});
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find("nil ")), "nil string true\n200\n") << r.out;
+  }
+}
+
+TEST(VekhttpRequests, HttpsPeersAreVerifiedAgainstTheGivenAuthority) {
+  temp_folder dir("vekhttp-tls");
+  const std::string cert = (dir.path() / "cert.pem").string(), key = (dir.path() / "key.pem").string();
+  run_result made = run_program("/usr/bin/openssl",
+                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                                 "-out", cert});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  http_server server({"--https", cert, key});
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.port());
+  const std::string code =
+      "local options = ...\n"
+      "local c = vekhttp.create(options.url .. '/bytes/1000')\n"
+      "local parts = {}\n"
+      "local status, reason = c:get({response = function(_, p) parts[#parts + 1] = p end})\n"
+      "local expected = {}\n"
+      "for i = 0, 999 do expected[#expected + 1] = string.char(i % 251) end\n"
+      "print(status, status and #table.concat(parts) or '', table.concat(parts) == table.concat(expected))\n";
+  const std::string body = curl_body(url + "/bytes/1000", {"--cacert", cert});
+  ASSERT_EQ(body, pattern(1000));
+  run_result refused = run_http_script(dir, code, url);
+  EXPECT_EQ(refused.out.rfind("nil ", 0), 0u) << refused.out;
+  temp_folder scripts("vekhttp-tls-run");
+  run_result accepted = run_http_script(scripts, code, url, {},
+                                        {"--setting", "JVHTTP.CA_FILE=" + cert});
+  EXPECT_EQ(accepted.out, "200 1000 true\n") << accepted.out;
+}
+
 }  // namespace
 }  // namespace vektest
