@@ -14,7 +14,9 @@
 #include "script/lib/vekxj.h"
 #include "script/lib/vekxx.h"
 #include "script/lib/vekxp.h"
+#include "script/lib/vekunzip.h"
 #include "script/lib/vekz.h"
+#include "script/lib/vekzip.h"
 #include "script/lib/xmlparser.h"
 #include "script/lib/xob.h"
 #include "script/runtime/replaced_functions.h"
@@ -73,8 +75,8 @@ constexpr library libraries[] = {
     {"vekby", luaopen_vekby, nullptr},
     {"xmlparser", luaopen_xmlparser, nullptr},
     {"vekhttp", luaopen_vekhttp, nullptr},
-    // {"vekzip", luaopen_vekzip, nullptr},
-    // {"vekunzip", luaopen_vekunzip, nullptr},
+    {"vekzip", luaopen_vekzip, nullptr},
+    {"vekunzip", luaopen_vekunzip, nullptr},
 };
 
 }  // namespace

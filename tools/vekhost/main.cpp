@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/layout_commands.h"
 
 namespace vekhost {
 
@@ -141,6 +142,8 @@ const command commands[] = {
      "word it received on a line of its own, between square brackets.  Exit status\n"
      "0, 1 when the command failed, 2 for bad usage.\n",
      run_explorer},
+    {"layout", "compile, list and show layout templates", "usage: vekhost layout SUBCOMMAND [ARGS...]\n",
+     run_layout, layout_help},
 };
 
 void print_overview(std::FILE *out) {
@@ -208,6 +211,11 @@ int main(int argc, char **argv) {
   }
   std::span<char *> args(argv + 2, static_cast<size_t>(argc - 2));
   if (wants_help(args)) {
+    if (c->help != nullptr) {
+      std::string help = c->help();
+      std::fwrite(help.data(), 1, help.size(), stdout);
+      return exit_ok;
+    }
     std::fwrite(c->usage.data(), 1, c->usage.size(), stdout);
     return exit_ok;
   }
