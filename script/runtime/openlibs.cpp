@@ -7,6 +7,7 @@
 #include "lualib.h"
 #include "script/lib/vekby.h"
 #include "script/lib/vekf.h"
+#include "script/lib/vekhttp.h"
 #include "script/lib/vekxaa.h"
 #include "script/lib/vekxc.h"
 #include "script/lib/vekxhl.h"
@@ -73,7 +74,7 @@ constexpr library libraries[] = {
     {"vekxp", luaopen_vekxp, nullptr},
     {"vekby", luaopen_vekby, nullptr},
     {"xmlparser", luaopen_xmlparser, nullptr},
-    // {"vekhttp", luaopen_vekhttp, nullptr},
+    {"vekhttp", luaopen_vekhttp, nullptr},
     {"vekzip", luaopen_vekzip, nullptr},
     {"vekunzip", luaopen_vekunzip, nullptr},
 };
