@@ -3,11 +3,14 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "frame/dispatch.h"
 #include "host/store_stream.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/template/store_stream_class.h"
+#include "hostkernel/classes/template/template_compile.h"
 #include "hostkernel/store_values.h"
 #include "layout/layout_node.h"
 #include "tests/modules/module_fixture.h"
@@ -112,6 +115,18 @@ vek::status_t layout_fixture::reduce(void *object, int16_t action,
   return vek::kernel_call_method(object, nullptr, 262, 3, items);
 }
 
+vek::status_t layout_fixture::compile(void *object, const std::string &text, std::string *error,
+                                      std::vector<uint32_t> *counts) {
+  hk::template_source source;
+  source.text = text;
+  source.file = "test.layout";
+  source.production_counts = counts;
+  vek::host_arg_item item = vek::item_pointer(0, &source);
+  vek::status_t status = vek::kernel_call_method(object, nullptr, 522, 1, &item);
+  if (error) *error = source.error;
+  return status;
+}
+
 std::string layout_fixture::stored(void *object) {
   void *stream = nullptr;
   EXPECT_EQ(hk::make_store_stream(session(), &stream), vek::status_ok);
@@ -132,6 +147,11 @@ vek::status_t layout_fixture::load(void *object, const std::string &bytes) {
 std::string layout_fixture::parent_part() {
   std::string bytes = stored(make_layout());
   return bytes.size() >= 20 ? bytes.substr(0, bytes.size() - 20) : bytes;
+}
+
+std::string read_example(const std::string &path) {
+  std::ifstream in(fs::path(VEK_TEST_SOURCE_DIR) / path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string stored_ints(std::initializer_list<int32_t> values) {
