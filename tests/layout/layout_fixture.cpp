@@ -3,8 +3,6 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "frame/dispatch.h"
 #include "host/store_stream.h"
@@ -147,11 +145,6 @@ vek::status_t layout_fixture::load(void *object, const std::string &bytes) {
 std::string layout_fixture::parent_part() {
   std::string bytes = stored(make_layout());
   return bytes.size() >= 20 ? bytes.substr(0, bytes.size() - 20) : bytes;
-}
-
-std::string read_example(const std::string &path) {
-  std::ifstream in(fs::path(VEK_TEST_SOURCE_DIR) / path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string stored_ints(std::initializer_list<int32_t> values) {

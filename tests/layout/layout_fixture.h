@@ -68,9 +68,6 @@ class layout_fixture : public ::testing::Test {
   vek::parse_context parse_{};
 };
 
-/* A file of the project, by its path from the source folder. */
-std::string read_example(const std::string &path);
-
 /* 32-bit little-endian integers as bytes. */
 std::string stored_ints(std::initializer_list<int32_t> values);
 /* The integers of bytes (which hold a multiple of 4). */

@@ -9,6 +9,7 @@
 
 #include "layout/layout_status.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/modules/source_text.h"
 
 namespace vektest {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(layout_compile_test, TheTestCorpusUsesEveryProduction) {
     EXPECT_EQ(compile(make_layout(), source, &error, &counts), vek::status_ok)
         << source << ": " << error;
   }
-  std::string example = read_example("examples/layouts/sales.layout");
+  std::string example = source_file("examples/layouts/sales.layout");
   EXPECT_EQ(compile(make_layout(), example, nullptr, &counts), vek::status_ok);
   ASSERT_EQ(counts.size(), 315u);
   /* The scanner gives a vliteral only for the text of a WHERE expression,

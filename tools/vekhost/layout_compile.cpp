@@ -111,7 +111,8 @@ int run_layout_compile(std::span<char *> args) {
     for (const auto &tree : stored.trees) nodes += count_nodes(tree.get());
   session->log().line("NOTE: The layout " + request.name + " was compiled from " +
                       std::to_string(source.statements) + " statements into " +
-                      std::to_string(nodes) + " nodes and stored in " + path + ".");
+                      std::to_string(nodes) + " nodes and stored in the item store as " +
+                      request.name + ".tpl.");
   return exit_ok;
 }
 
