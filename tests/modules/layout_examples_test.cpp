@@ -133,6 +133,21 @@ TEST_F(layout_examples_test, BadSourcesStoreNothingAndKeepTheEarlierTemplate) {
   EXPECT_FALSE(fs::exists(folder_.path() / "other.tpl"));
 }
 
+TEST_F(layout_examples_test, TraceLogsTheLayoutMethodsAsTheyAreEnteredAndLeft) {
+  std::string path = folder_.write("one.layout", "REGION;").string();
+  run_result r = run_vekhost({"layout", "compile", path, "--store", store(), "--trace"});
+  EXPECT_EQ(r.exit_status, 0);
+  std::string reduce = "TRACE: TEMPLATE.LAYOUT method reduce (262): Entered.\n"
+                       "TRACE: TEMPLATE.LAYOUT method reduce (262): Exited.\n";
+  EXPECT_EQ(r.out, "TRACE: TEMPLATE.LAYOUT method compile_template (522): Entered.\n" + reduce +
+                       reduce + reduce +
+                       "TRACE: TEMPLATE.LAYOUT method compile_template (522): Exited.\n"
+                       "TRACE: TEMPLATE.LAYOUT method store (183): Entered.\n"
+                       "TRACE: TEMPLATE.LAYOUT method store (183): Exited.\n"
+                       "NOTE: The layout one was compiled from 1 statement into 1 node and stored "
+                       "in the item store as one.tpl.\n");
+}
+
 TEST_F(layout_examples_test, DamagedTemplatesAreNamedWithWhatIsWrong) {
   std::string path = folder_.write("page.layout", "REGION; ENTRY 'x';").string();
   ASSERT_EQ(run_vekhost({"layout", "compile", path, "--store", store()}).exit_status, 0);

@@ -109,9 +109,12 @@ int run_layout_compile(std::span<char *> args) {
   if (read_template_file(path, &class_name, &body, &error) &&
       decode_stored_layout(class_name, body, &stored, &error))
     for (const auto &tree : stored.trees) nodes += count_nodes(tree.get());
+  auto counted = [](size_t n, const char *what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
   session->log().line("NOTE: The layout " + request.name + " was compiled from " +
-                      std::to_string(source.statements) + " statements into " +
-                      std::to_string(nodes) + " nodes and stored in the item store as " +
+                      counted(static_cast<size_t>(source.statements), "statement") + " into " +
+                      counted(nodes, "node") + " and stored in the item store as " +
                       request.name + ".tpl.");
   return exit_ok;
 }
