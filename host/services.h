@@ -403,6 +403,19 @@ vek::status_t host_submit_buffer(vek::submit_buffer *buffer);
 vek::status_t host_submit_run(int32_t flags);
 int32_t host_submit_end(void);
 
+/* ---- table 37: selection expressions -------------------------------- */
+
+/* Compiles a text of the path-expression language into *compiled (an
+ * expression kept by the host); a syntax error is a failure whose message
+ * gives the position. */
+vek::status_t host_path_expr_compile(const char *text, int32_t length, void **compiled);
+/* The text of a compiled WHERE or path expression, allocated from pool:
+ * (environment, pool, expression, limit, piece limit, length out, text
+ * out, reserved...).  A failure when it is longer than limit. */
+vek::status_t host_expr_text(void *env, void *pool, void *expression, int32_t limit,
+                             int32_t piece_limit, int32_t *length, const char **text,
+                             void *reserved1, void *reserved2, void *reserved3);
+
 /* ---- table 38: host functions ------------------------------------------ */
 
 /* The entry of a function id that host_format_create (kind 'U') gave. */
@@ -517,6 +530,14 @@ void *host_make_string(const char *text, int32_t length);
 /* The text of a host string: (context, string, text out, length out); a
  * null string has no text and length 0. */
 vek::status_t host_string_text(void *context, void *string, const char **text, int32_t *length);
+
+/* An output event to an output object: (object, event id, item count,
+ * items, reserved); the object's status for it. */
+vek::status_t host_output_event(void *output, uint32_t event, int32_t count,
+                                vek::host_arg_item *items, void *reserved);
+/* The key (a host string) of a template variable in a template's symbol
+ * table, or null when the table declares no variable of that name. */
+void *host_symbol_lookup(void *symbols, const char *name, int32_t length);
 
 /* A colour by name ("red"), "#RRGGBB", "#RGB" or "CXRRGGBB", into *record
  * (flags 0); a failure for a colour not known. */

@@ -100,7 +100,10 @@ vek::status_t layout_fixture::reduce(void *object, int16_t action,
   std::vector<int16_t> record = {action, static_cast<int16_t>(values.size())};
   record.insert(record.end(), values.begin(), values.end());
   vek::scan_token t{};
-  t.token_class = !token.empty() && (token[0] == '\'' || token[0] == '"') ? vek::token_class_quoted : 2;
+  bool digits = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+  t.token_class = !token.empty() && (token[0] == '\'' || token[0] == '"') ? vek::token_class_quoted
+                  : digits                                               ? vek::token_class_integer
+                                                                         : 2;
   t.text = token.data();
   t.written = token.data();
   t.length = static_cast<uint16_t>(token.size());

@@ -44,7 +44,8 @@ class layout_fixture : public ::testing::Test {
   static vek::layout_instance &data(void *object);
 
   /* Calls 262 with an action record of action and values and a token
-   * (a quoted string when it starts with a quote). */
+   * (a quoted string when it starts with a quote, an integer when it is
+   * digits, else a name). */
   vek::status_t reduce(void *object, int16_t action, std::initializer_list<int16_t> values,
                        const std::string &token = "");
 

@@ -49,6 +49,32 @@ const layout_subcommand subcommands[] = {
      "      holds only the JSON and the log goes to standard error.  --restored\n"
      "      writes the bytes stored again as the template file FILE.\n",
      run_layout_dump},
+    {"render",
+     "  vekhost layout render NAME EVENTS.jsonl [--store DIR] [--document NAME]\n"
+     "                        [--set VAR=VALUE]... [--macro NAME=VALUE]...\n"
+     "                        [--today YYYY-MM-DD] [--out DIR]\n"
+     "      Renders the template NAME over the output events of EVENTS.jsonl into\n"
+     "      DIR/layout.html (default: the current folder) and writes the trace of\n"
+     "      every event the layout sent to DIR/trace.jsonl; both are written only\n"
+     "      when the render succeeded.  EVENTS.jsonl is JSON Lines as for vekhost\n"
+     "      tagset: {\"event\": \"system_title\", \"vars\": {\"value\": TEXT, \"index\": N}}\n"
+     "      and \"system_footer\" set _titleN_ and _footnoteN_ (N 1 to 10, else the\n"
+     "      next), \"byline\" sets _byline_, \"output\" with state start, path and\n"
+     "      label opens an entry of the document NAME (--document, default\n"
+     "      reports.doc) and state end closes it (the events between are the\n"
+     "      entry's, replayed where the layout SELECTs its path), \"page\" ends a\n"
+     "      page.  --set gives a DYNAMIC variable its value, --macro sets the macro\n"
+     "      variable an MVAR or NMVAR variable takes; _date_ shows --today\n"
+     "      (default today), _pageno_ the page number.  A bad event line stops it\n"
+     "      before anything is rendered (exit 2, naming the line).\n",
+     run_layout_render},
+    {"describe",
+     "  vekhost layout describe NAME [--store DIR] [--json]\n"
+     "      The description events of the template NAME as an outline, a node a\n"
+     "      line, or with --json a JSON line per event {\"id\": 6027, \"items\"};\n"
+     "      then, when the template SELECTs entries, its entry selection as\n"
+     "      selection: TEXT (JSON: {\"selection\": TEXT}).\n",
+     run_layout_describe},
 };
 
 const layout_subcommand *find_subcommand(std::string_view name) {

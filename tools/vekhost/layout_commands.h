@@ -27,6 +27,8 @@ std::string layout_help();
 int run_layout_compile(std::span<char *> args);
 int run_layout_list(std::span<char *> args);
 int run_layout_dump(std::span<char *> args);
+int run_layout_render(std::span<char *> args);
+int run_layout_describe(std::span<char *> args);
 
 /* Prints "vekhost layout SUB: message" and the subcommand's usage line to
  * standard error; returns 2. */

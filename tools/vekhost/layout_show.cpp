@@ -230,7 +230,7 @@ std::string layout_json(const stored_layout &layout) {
   for (const auto &[name, value] : layout.attributes) {
     json::value a = object_value();
     put(a, "name", text_value(name));
-    put(a, "value", text_value(value));
+    put(a, "value", item_value(value));
     attributes.items.push_back(std::move(a));
   }
   put(v, "attributes", std::move(attributes));
@@ -257,7 +257,8 @@ std::string layout_outline(const stored_layout &layout) {
   std::string out = "template " + layout.name + " (" + layout.class_name + ")\n";
   if (!layout.description.empty()) out += "description: " + layout.description + "\n";
   if (!layout.notes.empty()) out += "notes: " + layout.notes + "\n";
-  for (const auto &[name, value] : layout.attributes) out += "attribute " + name + " = " + value + "\n";
+  for (const auto &[name, value] : layout.attributes)
+    out += "attribute " + name + " = " + item_display(value) + "\n";
   for (const stored_variable &v : layout.variables) {
     out += "variable " + v.name + " (" + v.kind + ")";
     if (v.default_value) out += " default " + *v.default_value;
