@@ -188,6 +188,14 @@ status_t layout_output::event(uint32_t id, int32_t count, host_arg_item *items) 
     described_.push_back(std::move(d));
     return vek::status_ok;
   }
+  status_t before = vek::status_ok;
+  if (id == event_region_end && html_ && html_->current_part() == page_part::body &&
+      html_->depth() == 1 && !root_footer_done_) {
+    /* The body's region ends: its footer region first. */
+    root_footer_done_ = true;
+    if (layout_says(getter_node_footer)) before = call_layout(method_render_node_footer);
+    if (vek::status_failed(before)) return before;
+  }
   trace(event_trace_line(id, count, items));
   if (!html_) return vek::status_ok;
   switch (id) {
@@ -201,15 +209,7 @@ status_t layout_output::event(uint32_t id, int32_t count, host_arg_item *items) 
       }
       return vek::status_ok;
     }
-    case event_region_end: {
-      status_t status = vek::status_ok;
-      if (html_->current_part() == page_part::body && html_->depth() == 1 && !root_footer_done_) {
-        root_footer_done_ = true;
-        if (layout_says(getter_node_footer)) status = call_layout(method_render_node_footer);
-      }
-      html_->region_end();
-      return status;
-    }
+    case event_region_end: html_->region_end(); return before;
     case event_cell: html_->cell(count, items); return vek::status_ok;
     case event_line_start:
       line_kind_ = integer(count, items, item_line_kind, 0);
