@@ -44,9 +44,15 @@ class layout_fixture : public ::testing::Test {
   static vek::layout_instance &data(void *object);
 
   /* Calls 262 with an action record of action and values and a token
-   * (a quoted string when it starts with a quote). */
+   * (a quoted string when it starts with a quote, an integer when it is
+   * digits, else a name). */
   vek::status_t reduce(void *object, int16_t action, std::initializer_list<int16_t> values,
                        const std::string &token = "");
+
+  /* Compiles text (as the file "test.layout") with 522; *error gets the
+   * compiler's ERROR line, counts (when given) the productions used. */
+  vek::status_t compile(void *object, const std::string &text, std::string *error = nullptr,
+                        std::vector<uint32_t> *counts = nullptr);
 
   /* The bytes 183 writes for the object (the parent's part first). */
   std::string stored(void *object);

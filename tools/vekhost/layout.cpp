@@ -138,7 +138,10 @@ std::unique_ptr<hk::session> layout_session(const std::string &store, std::FILE 
 }
 
 std::string failure_text(hk::session &session, vek::status_t status) {
-  return hk::status_text(status, session.inserts().take());
+  std::string text = hk::status_text(status, session.inserts().take());
+  for (std::string_view level : {"ERROR: ", "WARNING: "})
+    if (text.compare(0, level.size(), level) == 0) return text.substr(level.size());
+  return text;
 }
 
 bool read_template_file(const std::string &path, std::string *class_name, std::string *body,

@@ -184,9 +184,14 @@ std::string item_display(const stored_item &item) {
   switch (item.type) {
     case vek::item_type_char: return "'" + std::string(1, static_cast<char>(item.integer)) + "'";
     case vek::item_type_cstring: case vek::item_type_text: case vek::item_type_host_string: {
-      std::string out;
-      write_string(out, item.text);
-      return out;
+      /* As written, but for quotes and control characters. */
+      std::string out = "\"";
+      for (unsigned char c : item.text) {
+        if (c == '"') out += "\\\"";
+        else if (c < 0x20 || c == 0x7F) out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else out += static_cast<char>(c);
+      }
+      return out + "\"";
     }
     case vek::item_type_object: {
       std::string out = "[";
@@ -230,7 +235,7 @@ std::string layout_json(const stored_layout &layout) {
   for (const auto &[name, value] : layout.attributes) {
     json::value a = object_value();
     put(a, "name", text_value(name));
-    put(a, "value", text_value(value));
+    put(a, "value", item_value(value));
     attributes.items.push_back(std::move(a));
   }
   put(v, "attributes", std::move(attributes));
@@ -257,7 +262,8 @@ std::string layout_outline(const stored_layout &layout) {
   std::string out = "template " + layout.name + " (" + layout.class_name + ")\n";
   if (!layout.description.empty()) out += "description: " + layout.description + "\n";
   if (!layout.notes.empty()) out += "notes: " + layout.notes + "\n";
-  for (const auto &[name, value] : layout.attributes) out += "attribute " + name + " = " + value + "\n";
+  for (const auto &[name, value] : layout.attributes)
+    out += "attribute " + name + " = " + item_display(value) + "\n";
   for (const stored_variable &v : layout.variables) {
     out += "variable " + v.name + " (" + v.kind + ")";
     if (v.default_value) out += " default " + *v.default_value;

@@ -49,6 +49,52 @@ struct decoder {
     return true;
   }
 
+  bool text(std::string *out) {
+    stored_item i;
+    if (!item(&i)) return false;
+    if (i.type != vek::item_type_text) return fail("the template's part is damaged");
+    *out = i.text;
+    return true;
+  }
+
+  bool count(int32_t *out) {
+    stored_item i;
+    if (!item(&i)) return false;
+    if (i.type != vek::item_type_int || i.integer < 0) return fail("the template's part is damaged");
+    *out = static_cast<int32_t>(i.integer);
+    return true;
+  }
+
+  /* The template's own part: name, description, notes, attributes and
+   * variables, each piece a value of id 0. */
+  bool template_part(stored_layout *out) {
+    int32_t n = 0;
+    if (!text(&out->name) || !text(&out->description) || !text(&out->notes) || !count(&n))
+      return false;
+    for (int32_t i = 0; i < n; ++i) {
+      std::string name;
+      stored_item value;
+      if (!text(&name) || !item(&value)) return false;
+      out->attributes.emplace_back(std::move(name), std::move(value));
+    }
+    if (!count(&n)) return false;
+    static const char *const kinds[] = {"dynamic", "macro", "nmacro"};
+    for (int32_t i = 0; i < n; ++i) {
+      stored_variable v;
+      int32_t kind = 0, has_default = 0;
+      std::string default_value, label;
+      if (!text(&v.name) || !count(&kind) || !count(&has_default) || !text(&default_value) ||
+          !text(&label))
+        return false;
+      if (kind < 1 || kind > 3) return fail("a variable's kind is damaged");
+      v.kind = kinds[kind - 1];
+      if (has_default) v.default_value = default_value;
+      if (!label.empty()) v.label = label;
+      out->variables.push_back(std::move(v));
+    }
+    return true;
+  }
+
   bool node(stored_node *out, int level) {
     if (level > level_limit) return fail("the stored trees nest too deep");
     int32_t kind = 0, flags = 0, children = 0, count = 0;
@@ -88,6 +134,7 @@ bool decode_stored_layout(const std::string &class_name, const std::string &byte
                           stored_layout *out, std::string *error) {
   out->class_name = class_name;
   decoder d{hk::store_stream_over(bytes), error};
+  if (!d.template_part(out)) return false;
   if (class_name != "TEMPLATE.LAYOUT") return true;
   for (auto &tree : out->trees) {
     int32_t present = 0;

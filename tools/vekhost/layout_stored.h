@@ -52,7 +52,7 @@ struct stored_layout {
   std::string name;
   std::string description;
   std::string notes;
-  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::pair<std::string, stored_item>> attributes;
   std::vector<stored_variable> variables;
   std::array<std::unique_ptr<stored_node>, 5> trees;
 };
