@@ -286,6 +286,28 @@ const id_name_pair table[] = {
     {5747, "has_entry_list"},
     {6008, "has_header_region"},
     {6009, "has_footer_region"},
+    /* zip archives: the zip classes' methods and the entry attributes */
+    {494, "close"},
+    {899, "write_data"},
+    {5856, "zip_close_entry"},
+    {5857, "zip_put_entry"},
+    {5914, "skip"},
+    {6180, "zip_next_entry"},
+    {6182, "zip_find_entry"},
+    {6183, "zip_open_entry"},
+    {381, "size"},
+    {613, "version"},
+    {940, "record_length"},
+    {1166, "positioned"},
+    {2738, "modified"},
+    {5834, "zip_crc"},
+    {5836, "zip_packed"},
+    {5850, "zip_comment"},
+    {5852, "is_directory"},
+    {5853, "zip_method"},
+    {6181, "zip_entries"},
+    {6190, "zip_mode"},
+
     /* layout rendering: the events a layout sends, the methods it calls and
      * the items of both, and the caller object's attributes */
     {451, "render_bracket"},

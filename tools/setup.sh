@@ -36,6 +36,16 @@ packages=(
   libcurl4-openssl-dev curl openssl   # the HTTP extension's transfers; a client and certificates in tests
   bison flex          # the layout grammar's recognizer that bench/layout_compile.py compares with
   valgrind            # callgrind, which the benchmarks count instructions with
+  zlib1g-dev          # deflate and inflate of the zip classes' record layer
+  libzip-dev          # the zip classes' direct reader of archives
+  zip unzip           # archives made and checked by the zip tests and benchmark
+  libcairo2-dev       # drawings of the print service and the graph destinations
+  libpng-dev          # PNG pictures read and written
+  libjpeg62-turbo-dev # the picture converter's JPEG files
+  libgif-dev          # the picture converter's GIF files
+  libtiff-dev         # the picture converter's TIFF files
+  fonts-dejavu-core   # the font the charts' text is drawn in
+  pngcheck file       # checks of the pictures in tests
 )
 
 missing=()

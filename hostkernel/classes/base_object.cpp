@@ -17,6 +17,7 @@
 #include "hostkernel/classes/layout_output/output_object.h"
 #include "hostkernel/classes/style_class.h"
 #include "hostkernel/classes/template/store_stream_class.h"
+#include "hostkernel/classes/zip/zip_states.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -171,6 +172,7 @@ void define_host_classes(session &s) {
   define_store_stream(s);
   define_style(s);
   define_doc_manager(s);
+  define_zip_classes(s);
   define_layout_caller(s);
   define_layout_output(s);
 }
