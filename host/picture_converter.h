@@ -61,7 +61,7 @@ constexpr uint32_t picture_converter_loaded = 0x4;
 /* The module's entry: (0, 0) -> a new converter record, or null. */
 using picture_converter_entry_fn = picture_converter *(*)(int64_t zero1, int64_t zero2);
 /* The symbol a module's entry is exported under (host_loaded_module_entry). */
-inline constexpr char loaded_module_entry_symbol[] = "mcn_entry";
+inline constexpr char loaded_module_entry_symbol[] = "vekpict_entry";
 
 enum picture_step : int32_t {
   picture_step_new_image = 3010,

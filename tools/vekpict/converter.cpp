@@ -129,7 +129,7 @@ vek::status_t op_step(vek::picture_converter *record, int32_t step, int32_t coun
 
 }  // namespace vekpict
 
-extern "C" __attribute__((visibility("default"))) vek::picture_converter *mcn_entry(int64_t, int64_t) {
+extern "C" __attribute__((visibility("default"))) vek::picture_converter *vekpict_entry(int64_t, int64_t) {
   auto *c = new (std::nothrow) vekpict::converter();
   if (c == nullptr) return nullptr;
   c->record.init = vekpict::op_init;
@@ -137,4 +137,4 @@ extern "C" __attribute__((visibility("default"))) vek::picture_converter *mcn_en
   c->record.step = vekpict::op_step;
   return &c->record;
 }
-static_assert(std::is_same_v<decltype(&mcn_entry), vek::picture_converter_entry_fn>);
+static_assert(std::is_same_v<decltype(&vekpict_entry), vek::picture_converter_entry_fn>);
