@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ struct named_event {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   uint32_t state = 0;                   /* vek::event_state_* bits */
   bool released = false;
+  /* An event made without a binding (a task waits on it): signalled once,
+   * with the status it was signalled with. */
+  bool signalled = false;
+  vek::status_t signal_status = 0;
+  /* Called by a task's wait once the watched descriptors are ready or the
+   * deadline passed (the argument says which); it signals the event. */
+  std::function<void(bool deadline_passed)> settle;
 };
 
 /* The event behind an object of handle_create_event, or null (released

@@ -133,6 +133,7 @@ const command commands[] = {
      "word it received on a line of its own, between square brackets.  Exit status\n"
      "0, 1 when the command failed, 2 for bad usage.\n",
      run_explorer},
+    {"graph", "draw report graphs into a destination folder", graph_usage, run_graph},
 };
 
 void print_overview(std::FILE *out) {

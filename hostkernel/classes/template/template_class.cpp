@@ -48,6 +48,7 @@ void define_template(session &s) {
   objects.install(c, vek::method_new, template_new, vek::install_kind_constructor);
   objects.install(c, vek::method_store, template_store_nothing, vek::install_kind_method);
   objects.install(c, vek::method_load, template_store_nothing, vek::install_kind_method);
+  define_template_query(s, c);
 }
 
 }  // namespace hk
