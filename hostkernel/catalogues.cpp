@@ -91,6 +91,12 @@ const status_entry statuses[] = {
     {0x80003013u, "The wait ended at its deadline before the event came."},
     {0x80003017u, "The wait has nothing to wait for: no event bound to it watches anything or has a deadline."},
     {0x80003018u, "The wait block was not set up by the host."},
+    /* the launch extension */
+    {0x803FC0A1u, "The launch record is not valid: %1."},
+    {0x803FC0A2u, "The program %1 could not be started: %2."},
+    {0x803FC0A3u, "The program %1 ended with exit status %2."},
+    {0x803FC0A4u, "The program %1 was ended by signal %2 (SIG%3)."},
+    {0x803FC0A5u, "The program %1 did not end within its time limit of %2 seconds; it was stopped."},
     /* script lookup and runs */
     {0x8012239Cu, "The script %1 (%2) has a syntax error: %3"},
     {0x8012239Du, "The stored script %1 has a syntax error: %2"},

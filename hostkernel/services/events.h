@@ -33,9 +33,10 @@ struct named_event {
    * with the status it was signalled with. */
   bool signalled = false;
   vek::status_t signal_status = 0;
-  /* Called by a task's wait once the watched descriptors are ready or the
-   * deadline passed (the argument says which); it signals the event. */
-  std::function<void(bool deadline_passed)> settle;
+  /* Set by an owner that decides how a wait on the event ends (a launched
+   * program): called when a wait finds the event ready, it gives the status
+   * the bound block completes with. */
+  std::function<vek::status_t()> settle;
 };
 
 /* The event behind an object of handle_create_event, or null (released

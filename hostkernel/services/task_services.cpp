@@ -1,8 +1,8 @@
 /*
  * The session's task (host handle slot 11) and its wait for named events
  * (slot 14 of the task): the events' descriptors are polled until each
- * event is signalled; an event with a settle function is handed its
- * readiness or its deadline and signals itself.
+ * event is signalled; when an event is ready, its owner's settle function
+ * (a launched program's) gives the status it is signalled with.
  */
 #include <cerrno>
 #include <cstdio>
@@ -33,14 +33,13 @@ named_event *live(void *object) {
   return e == nullptr || e->released ? nullptr : e;
 }
 
+/* Ready: the owner's settle function gives the status; a deadline that
+ * passed without one fails the wait on the event. */
 void settle(named_event &event, bool deadline_passed) {
-  if (event.settle) {
-    event.settle(deadline_passed);
-    if (!event.signalled)
-      event_signal(event, deadline_passed ? vek::status_wait_deadline_passed : vek::status_ok);
-  } else {
-    event_signal(event, deadline_passed ? vek::status_wait_deadline_passed : vek::status_ok);
-  }
+  if (deadline_passed)
+    event_signal(event, vek::status_wait_deadline_passed);
+  else
+    event_signal(event, event.settle ? event.settle() : vek::status_ok);
 }
 
 vek::status_t task_wait(void *, int32_t count, void *const *events, int64_t, uint8_t any,
