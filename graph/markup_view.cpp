@@ -169,6 +169,7 @@ status_t markup_view_render(void *view, method_binding *binding, int64_t, int64_
   char path[graph_text_buffer];
   int32_t path_length = graph_text_buffer;
   void *catalog = nullptr;
+  bool made = false;
   if (!status_failed(status) && is_inline) {
     status = host_fileref_assign(environment, temp_fileref, nullptr, 0, temp_engine);
     temp_assigned = status == status_ok;
@@ -188,8 +189,8 @@ status_t markup_view_render(void *view, method_binding *binding, int64_t, int64_
     }
     if (status != status_ok && !status_failed(status)) status = status_bad_request;
   } else if (!status_failed(status)) {
-    status = graph_output_name(view, r, name_string, name, &name_length, r->output_type,
-                               r->output_type_length, path, &path_length, &catalog);
+    status = graph_output_name_made(view, r, name_string, name, &name_length, r->output_type,
+                                    r->output_type_length, path, &path_length, &catalog, &made);
   }
   const std::string_view path_view(path, static_cast<size_t>(status_failed(status) ? 0 : path_length));
   if (!status_failed(status)) status = announce_file(r, view_type(r), path_view);
@@ -219,6 +220,7 @@ status_t markup_view_render(void *view, method_binding *binding, int64_t, int64_
     status = kernel_call_method(view, nullptr, method_reference_markup, 7, reference);
   }
   end_image(image);
+  if (made && status_failed(status)) remove_graph_file(path, path_length);
   if (temp_assigned) host_fileref_deassign(environment, temp_fileref);
   trace_exited(r->options, binding, method_render_view);
   return status;

@@ -115,12 +115,14 @@ status_t join_path(const std::string &base, const std::string &extension, const 
                         place.data(), static_cast<int32_t>(place.size()));
 }
 
-/* The graph file can be made at path: made when missing, never emptied. */
-status_t create_test(const char *path, int32_t length) {
+/* The graph file can be made at path: made when missing, never emptied.
+ * *made says whether the test made it. */
+status_t create_test(const char *path, int32_t length, bool *made) {
   char fileref[8];
   std::memset(fileref, ' ', sizeof fileref);
   status_t status = host_fileref_assign(session_environment(), fileref, path, length, "        ");
   if (status_failed(status)) return status;
+  *made = host_fileref_exists(session_environment(), fileref) != status_ok;
   file_open_descriptor descriptor{};
   descriptor.mode = create_test_mode;
   descriptor.record_format = create_test_format;
@@ -133,9 +135,27 @@ status_t create_test(const char *path, int32_t length) {
 
 }  // namespace
 
-status_t graph_output_name(void *, graph_view_record *r, void *name_string, char *name,
+void remove_graph_file(const char *path, int32_t length) {
+  char fileref[8];
+  std::memset(fileref, ' ', sizeof fileref);
+  if (status_failed(host_fileref_assign(session_environment(), fileref, path, length, "        ")))
+    return;
+  host_file_delete(fileref, session_environment());
+  host_fileref_deassign(session_environment(), fileref);
+}
+
+status_t graph_output_name(void *view, graph_view_record *r, void *name_string, char *name,
                            int32_t *name_length, char *type, int32_t type_length, char *path,
                            int32_t *path_length, void **catalog_string) {
+  bool made = false;
+  return graph_output_name_made(view, r, name_string, name, name_length, type, type_length, path,
+                                path_length, catalog_string, &made);
+}
+
+status_t graph_output_name_made(void *, graph_view_record *r, void *name_string, char *name,
+                                int32_t *name_length, char *type, int32_t type_length, char *path,
+                                int32_t *path_length, void **catalog_string, bool *made) {
+  *made = false;
   const int32_t name_capacity = *name_length;
   const int32_t path_capacity = *path_length;
   const output_options_record *options = r->context ? r->context->options : nullptr;
@@ -237,12 +257,12 @@ status_t graph_output_name(void *, graph_view_record *r, void *name_string, char
 
   /* 12-13. The create test (not for catalogs). */
   if (kind == attr_catalog) return status;
-  status_t tested = create_test(path, *path_length);
+  status_t tested = create_test(path, *path_length, made);
   if (status_failed(tested) && !place.empty()) {
     issue(message_place_unusable, place);
     status = join_path(base, extension, std::string(), path, path_capacity, path_length);
     if (status_failed(status)) return status;
-    tested = create_test(path, *path_length);
+    tested = create_test(path, *path_length, made);
   }
   if (status_failed(tested)) {
     std::string length = std::to_string(*path_length);

@@ -28,6 +28,15 @@ status_t graph_output_name(void *view, graph_view_record *r, void *name_string, 
                            int32_t *name_length, char *type, int32_t type_length, char *path,
                            int32_t *path_length, void **catalog_string);
 
+/* As graph_output_name; *made says whether its create test made the file
+ * (a render that fails removes it again: remove_graph_file). */
+status_t graph_output_name_made(void *view, graph_view_record *r, void *name_string, char *name,
+                                int32_t *name_length, char *type, int32_t type_length, char *path,
+                                int32_t *path_length, void **catalog_string, bool *made);
+
+/* Removes the file at path. */
+void remove_graph_file(const char *path, int32_t length);
+
 /* A new temporary file of the environment with the extension. */
 status_t temp_name(void *environment, const char *extension, int32_t extension_length,
                    temp_file *result);

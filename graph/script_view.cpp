@@ -140,9 +140,11 @@ status_t generic_view_render(void *view, method_binding *binding, int64_t, int64
   char name[graph_text_buffer], path[graph_text_buffer];
   int32_t name_length = graph_text_buffer, path_length = graph_text_buffer;
   void *catalog = nullptr;
+  bool made = false;
   if (!status_failed(status))
-    status = graph_output_name(view, r, item_asked[0].value.ptr, name, &name_length, type.data(),
-                               static_cast<int32_t>(type.size()), path, &path_length, &catalog);
+    status = graph_output_name_made(view, r, item_asked[0].value.ptr, name, &name_length, type.data(),
+                                    static_cast<int32_t>(type.size()), path, &path_length, &catalog,
+                                    &made);
   counted_text description;
   if (!status_failed(status)) status = string_text(r->text_context, item_asked[1].value.ptr, &description);
   std::string described(description.view());
@@ -181,6 +183,7 @@ status_t generic_view_render(void *view, method_binding *binding, int64_t, int64
     status = kernel_call_method(view, nullptr, method_reference_markup, 3, event);
   }
   end_image(image);
+  if (made && status_failed(status)) remove_graph_file(path, path_length);
   return status;
 }
 
