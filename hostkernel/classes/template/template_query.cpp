@@ -4,7 +4,8 @@
  * cell).  Stored text attributes of the derived class (4235, 4236) come
  * from the object itself; the KPI index (309), TS URL (551), section (858)
  * and print-service version (613, a host string) are the values method 1
- * set, kept beside the object.  A value never set answers empty or 0.
+ * set, kept beside the object.  A value never set answers empty or 0; the
+ * KPI index answers 1, the report's first series.
  */
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ using vek::method_binding;
 using vek::status_t;
 
 struct template_values {
-  int32_t kpi_index = 0;
+  int32_t kpi_index = 1;      /* the report's first series */
   std::string ts_url;
   int32_t section = 0;
   std::string version;
