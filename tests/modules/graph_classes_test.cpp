@@ -16,6 +16,7 @@
 namespace {
 
 using vektest::graph_session_test;
+using GraphSession = graph_session_test;
 
 struct rule_case {
   const char *family;
@@ -70,13 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name + "_" + std::to_string(info.index);
     });
 
-TEST_F(graph_session_test, ActionZeroAnswersNothing) {
+TEST_F(GraphSession, ActionZeroAnswersNothing) {
   vek::class_request r{};
   void *cell = &r;
   EXPECT_EQ(session_->find_module("vekplot")->request_handler()(0, &cell), vek::status_ok);
 }
 
-TEST_F(graph_session_test, ASecondRequestInstallsAgainWithoutDefining) {
+TEST_F(GraphSession, ASecondRequestInstallsAgainWithoutDefining) {
   ASSERT_EQ(vektest::request_class(*session_, "vekplot", "qel", "XmlTarnGraphView", nullptr),
             vek::status_ok);
   hk::host_class *xml = session_->objects().find("SCRIPT", "XMLTARNGRAPHVIEW");
@@ -95,7 +96,7 @@ TEST_F(graph_session_test, ASecondRequestInstallsAgainWithoutDefining) {
   EXPECT_EQ(xml->parent, session_->objects().find("MARKUP", "TARNGRAPHVIEW"));
 }
 
-TEST_F(graph_session_test, TheTemplateDefinitionAndItsValues) {
+TEST_F(GraphSession, TheTemplateDefinitionAndItsValues) {
   void *t = nullptr;
   ASSERT_EQ(hk::create_host_object(*session_, "template", "TarnGraph", {}, &t), vek::status_ok);
   hk::host_class *c = session_->objects().find("TEMPLATE", "TARNGRAPH");
