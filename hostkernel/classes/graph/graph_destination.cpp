@@ -42,6 +42,7 @@ struct destination_state {
   void *graph_template = nullptr;
   std::vector<graph_picture> pictures;
   std::vector<std::string> files;
+  std::vector<std::string> content_types;
   int32_t pages_closed = 0;
 };
 
@@ -163,8 +164,11 @@ status_t output_file_url(void *object, method_binding *, int64_t, int64_t count,
 status_t output_new_file(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
   destination_state *d = state_of(object);
   if (d == nullptr) return vek::status_bad_request;
-  if (host_arg_item *path = vek::find_item(items, static_cast<int32_t>(count), vek::attr_path))
+  if (host_arg_item *path = vek::find_item(items, static_cast<int32_t>(count), vek::attr_path)) {
     d->files.push_back(text_of(*path));
+    host_arg_item *type = vek::find_item(items, static_cast<int32_t>(count), vek::attr_content_type);
+    d->content_types.push_back(type ? text_of(*type) : std::string());
+  }
   return vek::status_ok;
 }
 
@@ -366,6 +370,12 @@ const std::vector<std::string> &graph_destination_files(void *output) {
   static const std::vector<std::string> none;
   destination_state *d = state_of(output);
   return d ? d->files : none;
+}
+
+const std::vector<std::string> &graph_destination_content_types(void *output) {
+  static const std::vector<std::string> none;
+  destination_state *d = state_of(output);
+  return d ? d->content_types : none;
 }
 
 vek::status_t graph_destination_finish(void *output, std::string *written) {

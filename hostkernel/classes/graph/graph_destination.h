@@ -75,6 +75,9 @@ const std::vector<graph_picture> &graph_destination_pictures(void *output);
 /* The graph files named so far (full paths, in order). */
 const std::vector<std::string> &graph_destination_files(void *output);
 
+/* The content type each of those files was announced with. */
+const std::vector<std::string> &graph_destination_content_types(void *output);
+
 /* Writes the destination's own file, if any (*written its path). */
 vek::status_t graph_destination_finish(void *output, std::string *written);
 
