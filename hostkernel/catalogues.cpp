@@ -64,7 +64,7 @@ const status_entry statuses[] = {
     {0x801223F1u, "The graph file (%1 bytes) %2 cannot be made."},
     {0x80122280u, "The picture %1 is missing or empty; it is not referenced."},
     {0x80122281u, "The file %1 could not be written."},
-    {0x80122282u, "The destination cannot draw a %1 yet."},
+    {0x80122282u, "The destination cannot draw %1."},
     {0x80008009u, "The class definition is not valid."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},

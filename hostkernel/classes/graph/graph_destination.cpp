@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -18,6 +19,8 @@
 #include "hostkernel/host_strings.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
+#include "tools/graphics/drawing.h"
+#include "tools/graphics/render.h"
 
 namespace hk {
 
@@ -43,6 +46,7 @@ struct destination_state {
   std::vector<graph_picture> pictures;
   std::vector<std::string> files;
   std::vector<std::string> content_types;
+  std::map<std::string, std::shared_ptr<const vg::drawing>> drawings;   /* by file drawn */
   int32_t pages_closed = 0;
 };
 
@@ -176,6 +180,71 @@ status_t output_nothing(void *, method_binding *, int64_t, int64_t, host_arg_ite
   return vek::status_ok;
 }
 
+constexpr status_t status_vector_refused = vek::status_code(0x80122282u);
+
+status_t vector_refused(const std::string &what) {
+  session::current().inserts().set({what});
+  return status_vector_refused;
+}
+
+/* The vector format of a device code and the file wanted. */
+bool vector_format(int32_t device, const std::string &file, vg::output_format *format) {
+  const std::string ext = file.substr(file.find_last_of('.') == std::string::npos ? file.size()
+                                                                                   : file.find_last_of('.') + 1);
+  switch (device) {
+    case vek::vector_device_svg: *format = vg::output_format::svg; return true;
+    case vek::vector_device_pdf: *format = vg::output_format::pdf; return true;
+    case vek::vector_device_other:
+      *format = (ext == "eps" || ext == "epsi") ? vg::output_format::eps : vg::output_format::ps;
+      return true;
+    default: return false;   /* EMF, WMF, PCL */
+  }
+}
+
+/* 6119: draws the JSON description the print service wrote into the file
+ * wanted; nothing is written for a description that is refused. */
+status_t output_vector(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
+  destination_state *d = state_of(object);
+  if (d == nullptr) return vek::status_bad_request;
+  std::string json_path, wanted;
+  int32_t device = 0;
+  vek::for_each_item(items, static_cast<int32_t>(count), [&](host_arg_item &item) {
+    if (item.id == vek::attr_path) json_path = text_of(item);
+    if (item.id == vek::attr_output_file) wanted = text_of(item);
+    if (item.id == vek::attr_type) device = item.value.i;
+  });
+  vg::output_format format;
+  if (!vector_format(device, wanted, &format))
+    return vector_refused("the pictures of device " + std::to_string(device));
+  const bool paged = d->settings.kind == graph_kind::document || d->settings.kind == graph_kind::printer;
+  if (wanted.empty() && !paged) return vector_refused("a picture without a file");
+  std::string text;
+  {
+    std::ifstream in(json_path, std::ios::binary);
+    if (!in) return vector_refused(json_path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (text.size() > vg::max_description_bytes) return vector_refused(json_path);
+  }
+  auto drawing = std::make_shared<vg::drawing>();
+  std::string error;
+  if (!vg::parse_drawing(text, drawing.get(), &error)) return vector_refused(json_path + ": " + error);
+  if (wanted.empty()) {
+    /* No file: the picture goes onto the destination's next page. */
+    graph_picture p;
+    p.type = "VECTOR";
+    p.width = static_cast<int32_t>(drawing->width);
+    p.height = static_cast<int32_t>(drawing->height);
+    p.drawing = drawing;
+    d->pictures.push_back(std::move(p));
+    return vek::status_ok;
+  }
+  if (!vg::write_drawing(*drawing, format, wanted, d->settings.resolution > 0 ? d->settings.resolution : 96,
+                         &error))
+    return vector_refused(wanted + ": " + error);
+  d->drawings[wanted] = drawing;
+  return vek::status_ok;
+}
+
 /* ---- the insert target ---- */
 
 status_t target_get(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
@@ -240,6 +309,7 @@ status_t target_insert(void *object, method_binding *, int64_t, int64_t count, h
     return status_picture_missing;
   }
   p.is_inline = has_fileref;
+  if (auto it = d->drawings.find(p.path); it != d->drawings.end()) p.drawing = it->second;
   if (p.is_inline || d->settings.kind == graph_kind::document ||
       d->settings.kind == graph_kind::printer)
     p.data = std::move(bytes);
@@ -274,7 +344,7 @@ void install_output_methods(object_system &objects, host_class *c) {
   objects.install(c, vek::method_release_url, output_nothing, vek::install_kind_method);
   objects.install(c, vek::method_new_output_file, output_new_file, vek::install_kind_method);
   objects.install(c, vek::method_view_begin, output_nothing, vek::install_kind_method);
-  objects.install(c, vek::method_vector_output, graph_vector_output, vek::install_kind_method);
+  objects.install(c, vek::method_vector_output, output_vector, vek::install_kind_method);
   objects.install(c, vek::method_image_event, graph_image_event, vek::install_kind_method);
 }
 

@@ -19,10 +19,15 @@
 #define VEK_HOSTKERNEL_CLASSES_GRAPH_GRAPH_DESTINATION_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/status.h"
+
+namespace vg {
+struct drawing;
+}
 
 namespace hk {
 
@@ -61,6 +66,8 @@ struct graph_picture {
   int32_t width = 0, height = 0;
   bool is_inline = false;
   std::string data;                 /* an inline picture's bytes */
+  /* A vector picture the destination drew itself: pages paint it again. */
+  std::shared_ptr<const vg::drawing> drawing;
 };
 
 /* Creates a destination's output object (its insert target with it). */

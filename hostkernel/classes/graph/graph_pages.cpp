@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "hostkernel/services/xml/xml_escape.h"
+#include "tools/graphics/drawing.h"
+#include "tools/graphics/render.h"
 #include "hostkernel/session.h"
 
 namespace hk {
@@ -88,6 +90,16 @@ vek::status_t write_pages(const page_input &page, const std::string &path, bool 
   bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   for (const graph_picture &p : page.pictures) {
     if (!ok) break;
+    if (p.drawing) {
+      /* A vector picture: painted again, scaled to the page. */
+      cairo_save(cr);
+      if (p.drawing->width > 0 && p.drawing->height > 0)
+        cairo_scale(cr, width / p.drawing->width, height / p.drawing->height);
+      vg::paint_drawing(cr, *p.drawing);
+      cairo_restore(cr);
+      cairo_show_page(cr);
+      continue;
+    }
     cairo_surface_t *image = cairo_image_surface_create_from_png(p.path.c_str());
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
       double w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
@@ -173,14 +185,6 @@ vek::status_t write_graph_page(const page_input &page, std::string *written) {
       return write_file(*written, xml_page_text(page));
   }
   return vek::status_ok;
-}
-
-constexpr vek::status_t status_vector_not_drawn = vek::status_code(0x80122282u);
-
-vek::status_t graph_vector_output(void *, vek::method_binding *, int64_t, int64_t,
-                                  vek::host_arg_item *) {
-  session::current().inserts().set({"vector drawing"});
-  return status_vector_not_drawn;
 }
 
 vek::status_t graph_image_event(void *, vek::method_binding *, int64_t, int64_t,
