@@ -12,9 +12,8 @@
 #include <string_view>
 
 #include "fuzz/fault.h"
-#include "hostkernel/classes/template/grammar_view.h"
+#include "fuzz/layout_grammar.h"
 #include "hostkernel/classes/template/scanner.h"
-#include "layout/parse_tables.h"
 
 namespace {
 
@@ -37,20 +36,11 @@ class picked : public hk::token_expectation {
   uint8_t bits_;
 };
 
-const hk::grammar_view &grammar() {
-  static hk::grammar_view g = [] {
-    hk::grammar_view v;
-    if (!v.check(&vek::layout_parse_tables, nullptr)) fault("the layout tables do not check", {});
-    return v;
-  }();
-  return g;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > (1u << 18)) return 0;
-  const hk::grammar_view &g = grammar();
+  const hk::grammar_view &g = vekfuzz::layout_grammar();
   std::string source(reinterpret_cast<const char *>(data) + 1, size - 1);
   picked expected(g, data[0]);
   hk::template_scanner scanner(g, source);

@@ -10,10 +10,9 @@
 #include <string_view>
 
 #include "fuzz/fault.h"
+#include "fuzz/layout_grammar.h"
 #include "hostkernel/classes/style_overrides.h"
-#include "hostkernel/classes/template/grammar_view.h"
 #include "hostkernel/classes/template/scanner.h"
-#include "layout/parse_tables.h"
 
 namespace {
 
@@ -26,17 +25,8 @@ class brackets : public hk::token_expectation {
   bool expects(int32_t) const override { return true; }
 };
 
-const hk::grammar_view &grammar() {
-  static hk::grammar_view g = [] {
-    hk::grammar_view v;
-    if (!v.check(&vek::layout_parse_tables, nullptr)) fault("the layout tables do not check", {});
-    return v;
-  }();
-  return g;
-}
-
 bool read(const std::string &source, hk::style_entries *entries, size_t *end) {
-  hk::template_scanner scanner(grammar(), source);
+  hk::template_scanner scanner(vekfuzz::layout_grammar(), source);
   scanner.start_statement();
   if (!scanner.scan(brackets())) fault("the opening bracket is not a token", source);
   bool ok = hk::read_style_overrides(scanner, ']', entries);

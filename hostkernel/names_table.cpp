@@ -307,7 +307,6 @@ const id_name_pair table[] = {
     {5853, "zip_method"},
     {6181, "zip_entries"},
     {6190, "zip_mode"},
-
     /* layout rendering: the events a layout sends, the methods it calls and
      * the items of both, and the caller object's attributes */
     {451, "render_bracket"},
@@ -326,7 +325,6 @@ const id_name_pair table[] = {
     {442, "skip_selection"},
     {440, "describe_start"},
     {2723, "describe_end"},
-    {5617, "notes"},
     {621, "node_items"},
     {3124, "node_kind"},
     {2701, "page_name"},

@@ -139,7 +139,9 @@ TEST_F(scanner_test, ScanNumberConvertsIntegersAndNumbersOnly) {
     double number = -1;
     vek::status_t status = host_scan_number(host_scanner_control(&sc, 0, 0, 0), &number);
     EXPECT_EQ(status == vek::status_ok, c.converts);
-    if (c.converts) EXPECT_EQ(number, c.value);
+    if (c.converts) {
+      EXPECT_EQ(number, c.value);
+    }
   }
 }
 

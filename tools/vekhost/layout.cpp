@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "hostkernel/classes/template/template_store.h"
@@ -144,14 +143,25 @@ std::string failure_text(hk::session &session, vek::status_t status) {
   return text;
 }
 
+bool read_file(const std::string &path, std::string *bytes) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(bytes->data(), size));
+}
+
 bool read_template_file(const std::string &path, std::string *class_name, std::string *body,
                         std::string *error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!read_file(path, &bytes)) {
     *error = "it cannot be read";
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() > INT32_MAX || bytes.compare(0, hk::template_file_magic.size(),
                                                 hk::template_file_magic) != 0) {
     *error = "it is not a stored template";
