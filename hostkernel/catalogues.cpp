@@ -271,6 +271,7 @@ const status_entry statuses[] = {
     {0x800010A6u, "The document manager refuses the code at character %1, %2: %3 expected."},
     {0x800010A7u, "The document store has no document %1."},
     {0x800010A8u, "The entry events of %1 cannot be read back: %2."},
+    {0x800010AAu, "An output event went to an object that takes no output events."},
     /* layout templates */
     {0x80000000u, "The stored layout trees end early."},
     {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},

@@ -20,7 +20,7 @@ TEST_F(template_compiler_test, SourcesOfTheLanguageCompileStatementByStatement) 
       {"", 0},
       {"  /* only a comment */ ", 0},
       {"REGION; ENTRYTITLE 'Sales'; ENDREGION;", 3},
-      {"REGION / WIDTH=50 PCT HEIGHT=2.5in;", 1},
+      {"REGION / WIDTH=50 PCT HEIGHT=2.5in X=.5in Y=1.;", 1},
       {"REGION / COLUMNS=2 ROWS=3 COLUMN_WIDTHS=(1in 2 cm 30%) TOP_SPACE=4;", 1},
       {"REGION / X=1 Y=2 COLUMN=1 ROW=2 CHAIN CONTINUE STYLE=Table;", 1},
       {"REGION / ADVANCE=PROC TYPE=COLUMNMAJOR; IMAGE 'logo.png' / WIDTH=10;", 2},
