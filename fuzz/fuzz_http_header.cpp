@@ -1,74 +1,82 @@
 /*
- * The header texts a request may send.  The input's first byte chooses a
- * line, a text of lines or a content type; the rest lies in a block of
- * exactly its bytes, so that a read past either end is caught.  A verdict
- * is the one a plain reader written here gives: a line, one CR at its end
- * left out, is empty or a name of token characters, a colon and a value
- * without CR, LF or NUL; a text is split at line feeds; a content type
- * holds none of CR, LF and NUL.  So nothing accepted can add a line.
+ * Header lines of the HTTP extension.  The input is one line: the request
+ * check accepts exactly the lines a plain checker in this target accepts
+ * (a name of token characters, a colon, no CR, LF or NUL), and what it
+ * accepts stays one line when made into curl's form; a status line gives
+ * a code of three digits and a reason that lies inside the line; response
+ * bytes read as UTF-16 come back as the same bytes (UTF-8) or are one
+ * Latin-1 character a byte.
  */
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fault.h"
-#include "script/lib/http_header_check.h"
+#include "hostkernel/services/http/header_lines.h"
 
 namespace {
 
-[[noreturn]] void fault(const char *what, std::string_view text) {
-  vekfuzz::fault("http header", what, "text", text);
+[[noreturn]] void fault(const char *what, std::string_view line) {
+  vekfuzz::fault("http header", what, "line", line);
 }
 
-bool token(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool plain_line(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) return true;
+bool plain_request_header(std::string_view line) {
+  const std::string_view token_punctuation = "!#$%&'*+-.^_`|~";
+  size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  for (size_t i = 0; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum && token_punctuation.find(static_cast<char>(c)) == std::string_view::npos)
+      return false;
+  }
   for (char c : line)
     if (c == '\r' || c == '\n' || c == '\0') return false;
-  size_t colon = line.find(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  for (size_t i = 0; i < colon; ++i)
-    if (!token(static_cast<unsigned char>(line[i]))) return false;
-  return true;
-}
-
-bool plain_text(const std::string &text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (!plain_line(text.substr(start, end - start))) return false;
-    start = end + 1;
-  }
   return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size == 0 || size > 4096) return 0;
-  const int kind = data[0] % 3;
-  const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
-  std::unique_ptr<char[]> block(new char[text.empty() ? 1 : text.size()]);
-  if (!text.empty()) std::memcpy(block.get(), text.data(), text.size());
-  bool accepted, expected;
-  if (kind == 0) {
-    accepted = vek::header_line_refusal(block.get(), text.size()) == nullptr;
-    expected = plain_line(text);
-  } else if (kind == 1) {
-    accepted = vek::header_text_refusal(block.get(), text.size()) == nullptr;
-    expected = plain_text(text);
-  } else {
-    accepted = vek::content_type_refusal(block.get(), text.size()) == nullptr;
-    expected = text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+  if (size > 4096) return 0;
+  const std::string_view line(reinterpret_cast<const char *>(data), size);
+
+  bool accepted = hk::is_request_header(line);
+  if (accepted != plain_request_header(line))
+    fault(accepted ? "a line with a bad name or a line end was accepted" : "a good line was refused",
+          line);
+  if (accepted) {
+    std::string sent = hk::curl_header_line(line);
+    if (sent.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+      fault("the line sent holds a line end", line);
+    size_t colon = line.find(':');
+    if (sent.compare(0, colon, line.substr(0, colon)) != 0) fault("the name changed", line);
+    if (sent != line && sent != std::string(line.substr(0, colon)) + ";")
+      fault("the line sent is neither the line nor an empty value", line);
   }
-  if (accepted != expected) fault(accepted ? "a text that can add a line is accepted" : "a good text is refused", text);
+
+  int code = -1;
+  std::string reason;
+  if (hk::parse_status_line(line, &code, &reason)) {
+    if (line.substr(0, 5) != "HTTP/") fault("a status line without HTTP/", line);
+    if (code < 0 || code > 999) fault("a code of more than three digits", line);
+    if (!reason.empty() && line.find(reason) == std::string_view::npos)
+      fault("the reason is not part of the line", line);
+    if (!reason.empty() && (reason.front() == ' ' || reason.back() == ' '))
+      fault("the reason keeps blanks at its ends", line);
+  }
+
+  std::u16string text = hk::header_to_utf16(line);
+  std::string back;
+  if (!hk::utf16_to_utf8(text, &back)) fault("the UTF-16 of a header does not convert back", line);
+  if (back != line) {
+    if (text.size() != line.size()) fault("a Latin-1 reading that is not one unit a byte", line);
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] != static_cast<unsigned char>(line[i])) fault("a Latin-1 unit that is not its byte", line);
+  }
+
+  std::string_view bare = hk::without_line_end(line);
+  if (line.substr(0, bare.size()) != bare || line.size() - bare.size() > 2)
+    fault("the line without its end is not a prefix", line);
   return 0;
 }
