@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct named_event {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   uint32_t state = 0;                   /* vek::event_state_* bits */
   bool released = false;
+  /* Set by an owner that decides how a wait on the event ends (a launched
+   * program): called when a wait finds the event ready, it gives the status
+   * the bound block completes with. */
+  std::function<vek::status_t()> settle;
 };
 
 /* The event behind an object of handle_create_event, or null (released

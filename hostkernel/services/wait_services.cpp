@@ -112,7 +112,7 @@ vek::status_t host_wait_object(uint32_t *index, int32_t count, int32_t any,
       uint32_t state = 0;
       for (const pollfd &p : event->watched) state |= state_of(p.revents);
       event->state = state;
-      if (state != 0) event_signal(*event, vek::status_ok);
+      if (state != 0) event_signal(*event, event->settle ? event->settle() : vek::status_ok);
     }
   }
 }

@@ -1,11 +1,14 @@
 /*
  * vekhost: runs the host extension modules over the stand-in host kernel.
  */
+#include <malloc.h>
+
 #include <cstdio>
 #include <span>
 #include <string>
 
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/layout_commands.h"
 
 namespace vekhost {
 
@@ -139,6 +142,8 @@ const command commands[] = {
      "word it received on a line of its own, between square brackets.  Exit status\n"
      "0, 1 when the command failed, 2 for bad usage.\n",
      run_explorer},
+    {"layout", "compile, list and show layout templates", "usage: vekhost layout SUBCOMMAND [ARGS...]\n",
+     run_layout, layout_help},
 };
 
 void print_overview(std::FILE *out) {
@@ -184,6 +189,11 @@ int parse_folder_option(std::span<char *> args, size_t *i, std::string *folder,
 
 int main(int argc, char **argv) {
   using namespace vekhost;
+  /* Blocks of a few hundred KiB that a run frees and asks for again and
+   * again (the pieces of a download, say) stay in the heap rather than go
+   * back to the system and come back as fresh pages each time. */
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   if (argc < 2) {
     print_overview(stderr);
     return exit_usage;
@@ -201,6 +211,11 @@ int main(int argc, char **argv) {
   }
   std::span<char *> args(argv + 2, static_cast<size_t>(argc - 2));
   if (wants_help(args)) {
+    if (c->help != nullptr) {
+      std::string help = c->help();
+      std::fwrite(help.data(), 1, help.size(), stdout);
+      return exit_ok;
+    }
     std::fwrite(c->usage.data(), 1, c->usage.size(), stdout);
     return exit_ok;
   }
