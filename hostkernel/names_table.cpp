@@ -274,7 +274,6 @@ const id_name_pair table[] = {
     {431, "render_by_group"},
     {522, "compile_template"},
     {1825, "read_overrides"},
-    {5617, "notes"},
     {545, "select_entries"},
     {5748, "render_page_header"},
     {5749, "render_page_footer"},
@@ -308,7 +307,6 @@ const id_name_pair table[] = {
     {5853, "zip_method"},
     {6181, "zip_entries"},
     {6190, "zip_mode"},
-
     /* layout rendering: the events a layout sends, the methods it calls and
      * the items of both, and the caller object's attributes */
     {451, "render_bracket"},
@@ -327,7 +325,6 @@ const id_name_pair table[] = {
     {442, "skip_selection"},
     {440, "describe_start"},
     {2723, "describe_end"},
-    {5617, "notes"},
     {621, "node_items"},
     {3124, "node_kind"},
     {2701, "page_name"},

@@ -25,9 +25,6 @@ namespace vek::zipl {
 namespace {
 
 constexpr char blanks8[] = "        ";
-constexpr char engine_disk[] = "DISK    ";
-
-uint16_t text_length(size_t n) { return static_cast<uint16_t>(n > UINT16_MAX ? UINT16_MAX : n); }
 
 }  // namespace
 
