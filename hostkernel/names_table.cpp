@@ -326,6 +326,7 @@ const id_name_pair table[] = {
     {442, "skip_selection"},
     {440, "describe_start"},
     {2723, "describe_end"},
+    {5617, "notes"},
     {621, "node_items"},
     {3124, "node_kind"},
     {2701, "page_name"},
