@@ -340,6 +340,7 @@ const id_name_pair table[] = {
     {179, "render_end"},
 
     /* what layout statements give their nodes */
+    {5617, "notes"},
     {5753, "root_region"},
     {2128, "page_break"},
     {3081, "region_kind"},
