@@ -260,8 +260,6 @@ const status_entry statuses[] = {
     {0x80001083u, "The file %1 cannot be positioned, which a zip archive being written needs."},
     {0x80001084u, "The zip entry %1 is not written: %2."},
     {0x80001085u, "The zip stream cannot do that: %1."},
-    {0x80001086u, "The zip archive %1 cannot be opened: %2."},
-    {0x80001087u, "The zip entry %1 is a link; it is not extracted."},
 
     /* layout rendering, entry selection and document replay */
     {0x800010A0u, "The document path '%1' cannot be replayed: %2."},
