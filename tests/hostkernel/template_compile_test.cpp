@@ -136,7 +136,7 @@ TEST_F(template_compiler_test, DamagedOrMissingTablesAreRefused) {
     auto part = reinterpret_cast<vek::template_part *>(static_cast<char *>(u) +
                                                        vek::object_class(u)->instance_offset);
     ASSERT_EQ(host_make_callback(reinterpret_cast<void *>(+[](void *, void *, void *) {
-                                   return static_cast<const vek::parse_table_descriptor *>(&damaged);
+                                   return &damaged;
                                  }),
                                  &part->provider, nullptr, ms.handle()),
               vek::status_ok);
