@@ -51,10 +51,6 @@ struct template_source {
   std::vector<uint32_t> *production_counts = nullptr;  /* optional */
 };
 
-/* Switches tracing of a template object on or off (bit 0 of the option
- * bits word 0 points at). */
-void set_template_trace(void *object, bool on);
-
 }  // namespace hk
 
 #endif
