@@ -111,6 +111,12 @@ const status_entry statuses[] = {
     {0x803FC0A3u, "The program %1 ended with exit status %2."},
     {0x803FC0A4u, "The program %1 was ended by signal %2 (SIG%3)."},
     {0x803FC0A5u, "The program %1 did not end within its time limit of %2 seconds; it was stopped."},
+    /* the picture converter */
+    {0x803FC0B1u, "The picture converter was asked for a step it does not have, or with the wrong texts."},
+    {0x803FC0B2u, "The picture converter has no picture for that step: no image was made, selected or read."},
+    {0x803FC0B3u, "The picture converter could not read the PNG file."},
+    {0x803FC0B4u, "The picture converter does not read or write that format, or not with those options."},
+    {0x803FC0B5u, "The picture converter could not write the picture file."},
     /* script lookup and runs */
     {0x8012239Cu, "The script %1 (%2) has a syntax error: %3"},
     {0x8012239Du, "The stored script %1 has a syntax error: %2"},
