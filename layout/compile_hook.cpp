@@ -9,6 +9,7 @@
 #include "frame/dispatch.h"
 #include "frame/globals.h"
 #include "host/services.h"
+#include "layout/build_state.h"
 #include "layout/instance.h"
 #include "layout/layout_ids.h"
 #include "layout/layout_methods.h"
@@ -44,6 +45,8 @@ status_t layout_compile(void *object, method_binding *binding, int64_t, int64_t 
                                        &layout.parent.provider, object_pool_environment(object),
                                        vek_module_handle);
   if (status_failed(status)) return status;
+  /* A compile builds the trees anew. */
+  forget_layout_trees(layout);
   return kernel_call_parent(object, binding, layout_method_compile, static_cast<int32_t>(count),
                             items);
 }
