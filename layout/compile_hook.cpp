@@ -26,7 +26,7 @@ constexpr int32_t provider_failure_code = 1016;
 
 }  // namespace
 
-parse_table_descriptor *parse_table_provider(void *, void *, void *) {
+const parse_table_descriptor *parse_table_provider(void *, void *, void *) {
   auto descriptor = static_cast<parse_table_descriptor *>(pool_allocate(
       host_word(hv_layout_pool), sizeof(parse_table_descriptor), descriptor_block_flags));
   if (descriptor == nullptr) {
