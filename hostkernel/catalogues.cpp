@@ -7,6 +7,10 @@ namespace {
 const catalogue_entry catalogue[] = {
     /* 580: the modules' messages */
     {580, 388, "The family %1 has no graph view class."},
+    {580, 600, "NOTE: The graph's name held characters a file name cannot take; it is %1 now."},
+    {580, 604, "WARNING: The destination %1 names no picture type it takes."},
+    {580, 605, "WARNING: The destination %1 does not take the device %2; its first picture type is used."},
+    {580, 715, "NOTE: The graph cannot be written in the place %1; it is written without it."},
     /* 580: script runs, calls, the profiler and the debugger */
     {580, 921, "NOTE: The profile of the script %1 was written to %2."},
     {580, 922, "WARNING: The script profiler met an error and was stopped."},
@@ -46,6 +50,22 @@ const status_entry statuses[] = {
     {0x80008002u, "The object has no value for an attribute asked for."},
     {0x80008008u, "The class %1 is not defined by the module %2."},
     {0x80008009u, "The arguments of the request are not valid."},
+    /* report graphs */
+    {0x80122018u, "The graph template could not be loaded."},
+    {0x80122251u, "A temporary file could not be named: %1"},
+    {0x80122252u, "A graph name was used too often (%1, %2)."},
+    {0x80122253u, "%1 is %2 bytes long; at most %3 fit."},
+    {0x80122254u, "The graph's size or resolution cannot be drawn: %1."},
+    {0x80122255u, "The print service version %1 is not a plain version name."},
+    {0x80122256u, "The print service's folder %1 is not set, empty or too long."},
+    {0x80122257u, "The picture converter VEKPICT could not be %1."},
+    {0x80122258u, "A graph reference needs at least %1 items."},
+    {0x80122259u, "A raster graph needs a file to be written to."},
+    {0x8012225Au, "The picture %1 could not be moved to %2."},
+    {0x801223F1u, "The graph file (%1 bytes) %2 cannot be made."},
+    {0x80122280u, "The picture %1 is missing or empty; it is not referenced."},
+    {0x80122281u, "The file %1 could not be written."},
+    {0x80122282u, "The destination cannot draw %1."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
@@ -111,6 +131,12 @@ const status_entry statuses[] = {
     {0x803FC0A3u, "The program %1 ended with exit status %2."},
     {0x803FC0A4u, "The program %1 was ended by signal %2 (SIG%3)."},
     {0x803FC0A5u, "The program %1 did not end within its time limit of %2 seconds; it was stopped."},
+    /* the picture converter */
+    {0x803FC0B1u, "The picture converter was asked for a step it does not have, or with the wrong texts."},
+    {0x803FC0B2u, "The picture converter has no picture for that step: no image was made, selected or read."},
+    {0x803FC0B3u, "The picture converter could not read the PNG file."},
+    {0x803FC0B4u, "The picture converter does not read or write that format, or not with those options."},
+    {0x803FC0B5u, "The picture converter could not write the picture file."},
     /* script lookup and runs */
     {0x8012239Cu, "The script %1 (%2) has a syntax error: %3"},
     {0x8012239Du, "The stored script %1 has a syntax error: %2"},

@@ -281,6 +281,7 @@ vek::status_t session_files::assign(char *name, const char *engine, std::string_
                                     bool trusted) {
   if (name == nullptr) return vek::status_bad_request;
   std::string engine_key = fileref_key(engine);
+  if (engine_key == "CATALOG") return assign_catalog(name, path);
   if (!engine_key.empty() && engine_key != "DISK" && engine_key != "TEMP") {
     set_inserts(status_unknown_engine, {engine_key});
     return status_unknown_engine;
@@ -302,6 +303,9 @@ vek::status_t session_files::assign(char *name, const char *engine, std::string_
       return status_path_refused;
     }
     add_read_folder(resolved);
+  } else if (path.find('/') == std::string_view::npos &&
+             temporary_names_.erase(fileref_key(name)) > 0) {
+    resolved = temporary_folder() + "/" + std::string(path);
   } else {
     vek::status_t s = resolve(path, path_access::read, &resolved);
     if (vek::status_failed(s)) return s;

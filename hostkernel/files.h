@@ -23,6 +23,10 @@
  * "#VK00002", ...) and writes it back; one without a path names a new file
  * in the session's temporary folder.  A list fileref names several files or
  * folders, read one after another as one file; its folders list as one.
+ * Engine "CATALOG" names an entry LIB.CAT.NAME.TYPE of a library reference:
+ * the file cat/name.type in the libref's folder (hostkernel/catalog_engine.cpp).
+ * A fileref made for a temporary name (expect_temporary) takes a bare file
+ * name in the temporary folder at its next assignment.
  */
 #ifndef VEK_HOSTKERNEL_FILES_H
 #define VEK_HOSTKERNEL_FILES_H
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +136,9 @@ class session_files {
   /* Assigns name to every path of a list such as ('a' "b"). */
   vek::status_t assign_list(char *name, std::string_view list);
   vek::status_t deassign(const char *name);
+  /* The next assignment of name to a bare file name puts it in the
+   * temporary folder. */
+  void expect_temporary(const std::string &key) { temporary_names_.insert(key); }
   const fileref_entry *find(const char *name) const;
 
   /* Library references.  SCRATCH is the temporary folder, always there,
@@ -160,6 +168,7 @@ class session_files {
 
  private:
   std::string make_name();
+  vek::status_t assign_catalog(char *name, std::string_view entry);
   vek::status_t bind(char *name, fileref_entry entry);
 
   std::string output_;
@@ -168,6 +177,7 @@ class session_files {
   std::vector<std::string> read_folders_;
   std::vector<std::string> write_folders_;
   std::map<std::string, fileref_entry> filerefs_;
+  std::set<std::string> temporary_names_;
   std::map<std::string, libref_entry> librefs_;
   libref_entry scratch_;
   std::vector<std::unique_ptr<open_file>> open_;

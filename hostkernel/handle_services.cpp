@@ -7,6 +7,7 @@
 #include "host/named_pool.h"
 #include "host/xml.h"
 #include "hostkernel/services/events.h"
+#include "hostkernel/services/task_services.h"
 #include "hostkernel/session.h"
 #include "hostkernel/settings.h"
 
@@ -39,6 +40,7 @@ void host_handle_objects::install(void **host_handle) {
   host_handle[vek::handle_create_journal] = reinterpret_cast<void *>(&handle_create_journal);
   host_handle[vek::handle_create_pool] = reinterpret_cast<void *>(&handle_create_pool);
   host_handle[vek::handle_load_extension] = reinterpret_cast<void *>(&handle_load_extension);
+  host_handle[vek::handle_current_task] = reinterpret_cast<void *>(&handle_current_task);
   host_handle[vek::handle_get_setting] = reinterpret_cast<void *>(&handle_get_setting);
   host_handle[vek::handle_nls_services] = &nls;
   host_handle[vek::handle_system_services] = &system;

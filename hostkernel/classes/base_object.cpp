@@ -10,6 +10,7 @@
 
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
+#include "host/graph.h"
 #include "host/ids.h"
 #include "hostkernel/classes/doc_manager.h"
 #include "hostkernel/classes/host_classes.h"
@@ -60,6 +61,10 @@ status_t base_new(void *context, method_binding *, int64_t, int64_t count, host_
 
 status_t base_term(void *object, method_binding *, int64_t, int64_t, host_arg_item *) {
   if (object == nullptr) return vek::status_ok;
+  /* Reference cells that point to the object hold no object from now on. */
+  for (auto cell = static_cast<vek::reference_cell *>(static_cast<vek::host_object *>(object)->chain);
+       cell != nullptr; cell = cell->next)
+    cell->object = nullptr;
   auto p = static_cast<pool *>(static_cast<vek::host_object *>(object)->pool);
   if (host_class *c = class_of(object)) {
     for (auto &[id, slot] : c->attributes) {
@@ -169,6 +174,8 @@ void define_host_classes(session &s) {
   define_streams(s);
   define_column_info(s);
   define_template(s);
+  define_view_classes(s);
+  define_graph_destinations(s);
   define_store_stream(s);
   define_style(s);
   define_doc_manager(s);

@@ -45,6 +45,12 @@ void define_item_store(session &s);
 
 /* TEMPLATE.TEMPLATE, the parent of the template classes. */
 void define_template(session &s);
+/* Its method 263 (template values by query items), installed on it. */
+void define_template_query(session &s, host_class *template_class);
+/* QEL.VIEW and QEL.QEL, the parents of the graph views and images. */
+void define_view_classes(session &s);
+/* The graph destinations and their insert targets. */
+void define_graph_destinations(session &s);
 
 /* All of them, in order. */
 void define_host_classes(session &s);

@@ -56,8 +56,11 @@ void *handle_create_event(void *, const vek::event_parameters *parameters, int64
                           const char *name) {
   if (parameters == nullptr || name == nullptr) return nullptr;
   vek::event_binding *binding = parameters->binding;
-  if (binding == nullptr || binding->block == nullptr || binding->event != nullptr) return nullptr;
-  if (binding->block->set_up != vek::wait_block_set_up) return nullptr;
+  /* Without a binding the event is a task's to wait on (host_task_wait). */
+  if (binding != nullptr &&
+      (binding->block == nullptr || binding->event != nullptr ||
+       binding->block->set_up != vek::wait_block_set_up))
+    return nullptr;
   try {
     auto event = std::make_unique<named_event>();
     fill_with_traps(event->slots, vek::event_slot_count, trapped_object::named_event);
@@ -67,7 +70,7 @@ void *handle_create_event(void *, const vek::event_parameters *parameters, int64
     event->binding = binding;
     void *object = event.get();
     table().events.emplace(object, std::move(event));
-    binding->event = object;
+    if (binding != nullptr) binding->event = object;
     return object;
   } catch (...) {
     return nullptr;
@@ -76,7 +79,12 @@ void *handle_create_event(void *, const vek::event_parameters *parameters, int64
 static_assert(std::is_same_v<decltype(&handle_create_event), vek::handle_create_event_fn>);
 
 void event_signal(named_event &event, vek::status_t status) {
-  if (event.released || event.binding == nullptr || event.binding->block == nullptr) return;
+  if (event.released) return;
+  if (!event.signalled) {
+    event.signalled = true;
+    event.signal_status = status;
+  }
+  if (event.binding == nullptr || event.binding->block == nullptr) return;
   vek::wait_block *block = event.binding->block;
   block->status = static_cast<uint32_t>(status);
   block->completed = 1;

@@ -29,6 +29,10 @@ struct named_event {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   uint32_t state = 0;                   /* vek::event_state_* bits */
   bool released = false;
+  /* An event made without a binding (a task waits on it): signalled once,
+   * with the status it was signalled with. */
+  bool signalled = false;
+  vek::status_t signal_status = 0;
   /* Set by an owner that decides how a wait on the event ends (a launched
    * program): called when a wait finds the event ready, it gives the status
    * the bound block completes with. */

@@ -30,6 +30,9 @@ int run_explorer(std::span<char *> args);
 int run_run(std::span<char *> args);
 int run_tagset(std::span<char *> args);
 int run_luac(std::span<char *> args);
+int run_graph(std::span<char *> args);
+/* vekhost graph --help (tools/vekhost/graph_usage.cpp). */
+extern const char graph_usage[];
 
 /* True when args ask for help (-h or --help anywhere). */
 bool wants_help(std::span<char *> args);

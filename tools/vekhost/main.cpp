@@ -144,6 +144,7 @@ const command commands[] = {
      run_explorer},
     {"layout", "compile, list and show layout templates", "usage: vekhost layout SUBCOMMAND [ARGS...]\n",
      run_layout, layout_help},
+    {"graph", "draw report graphs into a destination folder", graph_usage, run_graph},
 };
 
 void print_overview(std::FILE *out) {

@@ -193,6 +193,7 @@ void define_template(session &s) {
   objects.install(c, vek::method_load, template_load, vek::install_kind_method);
   for (uint32_t id : {uint32_t{vek::attr_name}, uint32_t{vek::attr_description}, uint32_t{attr_notes}})
     objects.install(c, id, template_get, vek::install_kind_getter);
+  define_template_query(s, c);
 }
 
 }  // namespace hk
