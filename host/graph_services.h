@@ -1,6 +1,7 @@
 /*
  * Host services that only the report graphs call (host/services.def names
- * their slots): module loading for the picture converter, temporary names,
+ * their slots; host_scanner_control is in host/services.h): module loading
+ * for the picture converter, temporary names,
  * the locale, datetimes and the multi-byte collation.
  */
 #ifndef VEK_HOST_GRAPH_SERVICES_H
@@ -31,17 +32,6 @@ struct temp_path_work_area {
 struct temp_path_options {
   uint64_t words[4];
 };
-
-/* What host_scanner_control gives: a record whose 16-bit fields at 16 and
- * 18 its callers may set. */
-struct scanner_control_record {
-  uint8_t reserved0[16];
-  uint16_t token;                 /* 16 */
-  uint16_t token_detail;          /* 18 */
-  uint8_t reserved1[12];
-};
-static_assert(offsetof(scanner_control_record, token) == 16);
-static_assert(offsetof(scanner_control_record, token_detail) == 18);
 
 }  // namespace vek
 
@@ -76,9 +66,6 @@ void *xtrakcp(void *env);
 int32_t xttpshi(void *context);
 vek::status_t host_temp_name_prefix(void *context, const char *prefix, int32_t length);
 void host_temp_name_release(void *context);
-/* A scanner's or context's control record (op 0: the current token). */
-vek::scanner_control_record *host_scanner_control(void *scanner, int32_t op, int32_t a,
-                                                  int32_t b);
 
 /* Table 320: a host datetime as text with a datetime format (width and
  * decimals), blank-filled to the buffer's capacity. */

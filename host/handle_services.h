@@ -64,6 +64,8 @@ using nls_encoding_services_fn = status_t (*)(void *services, int64_t encoding, 
 /* Word 3 of an encoding service object points to the encoding's
  * information record. */
 constexpr size_t encoding_services_information_word = 3;
+/* Words of an encoding service object. */
+constexpr size_t encoding_services_word_count = 80;
 
 struct encoding_information {
   uint32_t flags;

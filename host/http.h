@@ -86,6 +86,26 @@ enum uri_object_slot : size_t {
 constexpr size_t nls_make_transcoder_from_request = 15;
 constexpr size_t encoding_text_length = 72;
 
+/* The request of slot 15: the kind (1) first, the rest zero. */
+struct nls_transcoder_request {
+  uint32_t kind;
+  uint32_t zero0;
+  uint64_t zero1[7];
+};
+static_assert(sizeof(nls_transcoder_request) == 64);
+constexpr uint32_t nls_transcoder_request_kind = 1;
+
+/* Slot 15: (services, encoding id, request, journal or null) -> a
+ * transcoder from that encoding to UTF-16 (released through its slot 2),
+ * or null, with a journal line saying why. */
+using nls_make_transcoder_from_request_fn = void *(*)(void *services, int64_t encoding,
+                                                      const nls_transcoder_request *request,
+                                                      void *journal);
+/* Slot 72: (object, text) -> the length of a NUL-ended text of the
+ * object's encoding, in code units (UTF-16 units, else bytes), the NUL not
+ * counted; -1 for a null text. */
+using encoding_text_length_fn = int64_t (*)(void *object, const void *text);
+
 /* ---- records handed to the extensions ------------------------------------ */
 
 /* The options of http_ext_create_client; zero wherever nothing is set.  It

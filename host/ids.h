@@ -55,6 +55,12 @@ enum attr_id : uint16_t {
   attr_event_options = 2479,
   attr_event_name = 3164,
   attr_stream_kind = 3324,
+  /* the output-data object's column information */
+  attr_column_type = 103,
+  attr_column_length = 289,
+  attr_column_format = 340,
+  attr_column_number = 349,
+  attr_column_info_object = 4004,
 };
 
 enum method_id : uint32_t {
@@ -104,7 +110,14 @@ enum method_id : uint32_t {
   method_reset_body = 5467,
   method_close_output_file = 5471,
   method_tagset_new_output_file = 5475,
+  /* the output-data object: a column's information, a title's BY fields */
+  method_column_info = 331,
+  method_title_text = 3352,
 };
+
+/* A column's type as the column information gives it. */
+constexpr int32_t column_type_numeric = 5;
+constexpr int32_t column_type_character = 2;
 
 /* Modes of method_release_elements. */
 constexpr int32_t release_mode_end_elements = 4;

@@ -96,7 +96,12 @@ static_assert(offsetof(scan_token, length) == 42);
 static_assert(offsetof(scan_token, written) == 48);
 static_assert(sizeof(scan_token) == 56);
 
+/* Token classes the host's services know by number (the token numbers of
+ * the layout language): quoted strings, integers, numbers and "(". */
 constexpr int16_t token_class_quoted = 3;
+constexpr int16_t token_class_integer = 4;
+constexpr int16_t token_class_number = 5;
+constexpr int16_t token_class_open_paren = 22;
 
 /* The compiler's parse context (item 0 of method 262). */
 struct parse_context {

@@ -20,6 +20,7 @@
 #include "host/member_stream.h"
 #include "host/object.h"
 #include "host/output_context.h"
+#include "host/parse_tables.h"
 #include "host/status.h"
 #include "host/store_stream.h"
 #include "host/submit.h"
@@ -373,6 +374,17 @@ vek::status_t host_symtab_lock(void *table, int32_t operation);
 /* Gives back a text that host_macro_get_text handed out. */
 void host_symtab_free_text(void *table, char *text);
 
+/* The template compiler's scanner (host/parse_tables.h), for the reduce
+ * actions of a template class.  set switches option 3 (every word a name)
+ * or 27 (".", "\" and "#" split path elements) on or off; mode 1 scans the
+ * current token again, 0 goes on; control answers the current-token record
+ * (null, doing nothing, for a handle that is not a scanner); scan_number
+ * converts an integer or number token (a failure for any other). */
+vek::status_t host_scanner_set(void *scanner, int32_t option, int32_t on, int32_t value);
+vek::status_t host_scanner_mode(void *scanner, int32_t mode);
+vek::scan_token *host_scanner_control(void *scanner, int32_t operation, int32_t a, int32_t b);
+vek::status_t host_scan_number(const vek::scan_token *token, double *number);
+
 /* Parse a format specification into its name (a 32-byte field the caller
  * blanks), width and decimals (-1 when not given). */
 vek::status_t host_format_parse(vek::format_parse_request *request, char *name, int16_t *width,
@@ -390,6 +402,19 @@ vek::status_t host_submit_line(const char *code, int32_t length, vek::submit_buf
 vek::status_t host_submit_buffer(vek::submit_buffer *buffer);
 vek::status_t host_submit_run(int32_t flags);
 int32_t host_submit_end(void);
+
+/* ---- table 37: selection expressions -------------------------------- */
+
+/* Compiles a text of the path-expression language into *compiled (an
+ * expression kept by the host); a syntax error is a failure whose message
+ * gives the position. */
+vek::status_t host_path_expr_compile(const char *text, int32_t length, void **compiled);
+/* The text of a compiled WHERE or path expression, allocated from pool:
+ * (environment, pool, expression, limit, piece limit, length out, text
+ * out, reserved...).  A failure when it is longer than limit. */
+vek::status_t host_expr_text(void *env, void *pool, void *expression, int32_t limit,
+                             int32_t piece_limit, int32_t *length, const char **text,
+                             void *reserved1, void *reserved2, void *reserved3);
 
 /* ---- table 38: host functions ------------------------------------------ */
 
@@ -486,6 +511,16 @@ vek::status_t host_stream_read_expr(void **expression_out, void *pool, vek::stor
 vek::status_t host_parse_dimension(const char *text, int32_t length, vek::dimension_record *record,
                                    int32_t flags);
 
+/* Reads the parenthesised selection expression after the scanner's
+ * current "(" and compiles it in the pool of env (an environment handle):
+ * name op literal, with = ^= ne eq < > <= >= lt gt le ge, and, or, not
+ * and parentheses.  The scanner then gives the expression's text as one
+ * vliteral token and ")".  Null for an expression that does not compile
+ * (the scanner holds the error). */
+void *host_parse_where(void *scanner, int32_t kind, vek::parse_context *context, void *env);
+/* The key (a host string) of a name in a template's symbol table, or null. */
+void *host_symbol_lookup(void *table, const char *name, int32_t length);
+
 /* A trace line in the log: the class, the method id and the formatted text. */
 vek::status_t host_trace(const void *class_record, int32_t reserved, uint32_t method_id,
                          const char *format, ...);
@@ -495,6 +530,14 @@ void *host_make_string(const char *text, int32_t length);
 /* The text of a host string: (context, string, text out, length out); a
  * null string has no text and length 0. */
 vek::status_t host_string_text(void *context, void *string, const char **text, int32_t *length);
+
+/* An output event to an output object: (object, event id, item count,
+ * items, reserved); the object's status for it. */
+vek::status_t host_output_event(void *output, uint32_t event, int32_t count,
+                                vek::host_arg_item *items, void *reserved);
+/* The key (a host string) of a template variable in a template's symbol
+ * table, or null when the table declares no variable of that name. */
+void *host_symbol_lookup(void *symbols, const char *name, int32_t length);
 
 /* A colour by name ("red"), "#RRGGBB", "#RGB" or "CXRRGGBB", into *record
  * (flags 0); a failure for a colour not known. */

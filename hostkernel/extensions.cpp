@@ -6,6 +6,7 @@
 #include "hostkernel/handle_services.h"
 #include "hostkernel/interface_traps.h"
 #include "hostkernel/services/http/http_extension.h"
+#include "hostkernel/services/http/uri_extension.h"
 #include "hostkernel/services/launch/launch_extension.h"
 #include "hostkernel/services/xml/xml_extension.h"
 #include "hostkernel/session.h"
@@ -36,6 +37,7 @@ host_extension *extension_registry::load(const std::u16string &name) {
   std::unique_ptr<host_extension> made;
   if (folded(name) == u"jvexml") made = make_xml_extension();
   if (folded(name) == u"jvhttp") made = make_http_extension();
+  if (folded(name) == u"jveuri") made = make_uri_extension();
   if (folded(name) == u"jvels") made = make_launch_extension();
   if (made == nullptr) return nullptr;
   extensions_.push_back(std::move(made));

@@ -159,7 +159,7 @@ std::string fileref_display(const char *name) {
 }
 
 bool safe_entry_name(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || name == ".") return false;
   if (name.find('\0') != std::string_view::npos) return false;
   if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
     return false;

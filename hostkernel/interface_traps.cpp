@@ -12,7 +12,7 @@ namespace {
 constexpr const char *object_names[] = {
     "journal", "journal context", "transcoder", "national-language service", "system service",
     "encoding service", "host extension", "XML parser instance", "named event",
-    "HTTP client instance",
+    "HTTP client instance", "URI object",
 };
 
 template <trapped_object Object, size_t Slot>
@@ -33,12 +33,13 @@ constexpr std::array<trap_fn, sizeof...(Slots)> make_traps(std::index_sequence<S
 template <trapped_object Object>
 constexpr auto traps_of = make_traps<Object>(std::make_index_sequence<interface_trap_slots>{});
 
-constexpr std::array<const std::array<trap_fn, interface_trap_slots> *, 10> all_traps = {
+constexpr std::array<const std::array<trap_fn, interface_trap_slots> *, 11> all_traps = {
     &traps_of<trapped_object::journal>,      &traps_of<trapped_object::journal_context>,
     &traps_of<trapped_object::transcoder>,   &traps_of<trapped_object::nls_services>,
     &traps_of<trapped_object::system_services>, &traps_of<trapped_object::encoding_services>,
     &traps_of<trapped_object::extension>,    &traps_of<trapped_object::xml_instance>,
     &traps_of<trapped_object::named_event>, &traps_of<trapped_object::http_instance>,
+    &traps_of<trapped_object::uri_object>,
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace hk {
 
 enum class trapped_object {
   journal, journal_context, transcoder, nls_services, system_services, encoding_services,
-  extension, xml_instance, named_event, http_instance
+  extension, xml_instance, named_event, http_instance, uri_object
 };
 
 /* Slots below this have traps. */

@@ -140,6 +140,11 @@ std::u16string journal_status_text(status_t status) {
   return utf16_from_session(status_text(status, session::current().inserts().take_for(status)));
 }
 
+void journal_error_line(void *journal_object, std::string_view line) {
+  if (journal *j = registry().find(journal_object))
+    j->add_text(vek::journal_kind_error, utf16_from_session(line));
+}
+
 void *handle_create_journal(void *, vek::journal_parameters *parameters, void *,
                             const char *name) {
   void *context = parameters != nullptr ? parameters->context : nullptr;

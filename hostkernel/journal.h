@@ -73,6 +73,11 @@ class journal_registry {
  * kept for the next failure are used and cleared). */
 std::u16string journal_status_text(vek::status_t status);
 
+/* Adds an error line, given in the session encoding, to the journal behind
+ * a journal object a module handed over; nothing for null or an unknown
+ * object. */
+void journal_error_line(void *journal_object, std::string_view line);
+
 /* Host handle slot 5 (vek::handle_create_journal_fn). */
 void *handle_create_journal(void *handle, vek::journal_parameters *parameters, void *zero,
                             const char *name);

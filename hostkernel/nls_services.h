@@ -1,8 +1,9 @@
 /*
  * The national-language service object behind host handle slot 27: it
- * makes transcoders from UTF-16 to an encoding (slot 16), gives the
- * encoding service object of an encoding (slot 64) and answers the session
- * encoding id (slot 78).  Its other slots trap.
+ * makes transcoders from an encoding to UTF-16 from a request record (slot
+ * 15) and from UTF-16 to an encoding (slot 16), gives the encoding service
+ * object of an encoding (slot 64) and answers the session encoding id
+ * (slot 78).  Its other slots trap.
  */
 #ifndef VEK_HOSTKERNEL_NLS_SERVICES_H
 #define VEK_HOSTKERNEL_NLS_SERVICES_H
@@ -16,9 +17,10 @@
 namespace hk {
 
 /* The encoding service object of one encoding: slot 2 releases nothing,
- * word 3 leads to the information record, the other slots trap. */
+ * word 3 leads to the information record, slot 72 measures a NUL-ended
+ * text, the other slots trap. */
 struct encoding_services {
-  void *words[8];                          /* must stay first */
+  void *words[vek::encoding_services_word_count];   /* must stay first */
   vek::encoding_information information;
   int32_t encoding;
 

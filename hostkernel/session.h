@@ -76,6 +76,7 @@ class session {
   pool *make_pool(environment *owner, std::string name);
   void destroy_pool(pool *p);
   bool owns_pool(const pool *p) const;
+  size_t pool_count() const { return pools_.size(); }
   environment *make_environment(std::string name);
   /* The environment behind a handle a module passed: the default one for
    * null or for a handle the session did not make. */

@@ -13,6 +13,8 @@
 
 namespace vek {
 
+struct build_state;
+
 constexpr int32_t layout_instance_size = 368;
 
 struct layout_instance {
@@ -29,6 +31,7 @@ struct layout_instance {
   uint16_t document_name_length;     /* item 6010 of render */
   const char *document_name;
   int32_t render_depth;              /* render nesting counter */
+  struct build_state *building;      /* what the statements being compiled keep open */
 };
 static_assert(offsetof(layout_instance, caller) == template_part_size);
 static_assert(sizeof(layout_instance) <= layout_instance_size);

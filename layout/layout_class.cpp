@@ -9,6 +9,7 @@
 #include "layout/layout_ids.h"
 #include "layout/layout_methods.h"
 #include "layout/module.h"
+#include "layout/render_methods.h"
 
 namespace vek {
 
@@ -46,20 +47,20 @@ constexpr class_member_record attribute_records[] = {
 constexpr method_install installs[] = {
     {method_new, layout_new, install_kind_constructor},
     {method_term, layout_term, install_kind_method},
-    {layout_method_compile, layout_not_built, install_kind_method},
-    {layout_method_store, layout_not_built, install_kind_method},
-    {layout_method_load, layout_not_built, install_kind_method},
+    {layout_method_compile, layout_compile, install_kind_method},
+    {layout_method_store, layout_store, install_kind_method},
+    {layout_method_load, layout_load, install_kind_method},
     {layout_method_source, layout_noop, install_kind_method},
     {layout_method_reset, layout_noop, install_kind_method},
-    {layout_method_reduce, layout_not_built, install_kind_method},
-    {layout_method_select, layout_not_built, install_kind_method},
-    {layout_method_render, layout_not_built, install_kind_method},
-    {layout_method_page_header, layout_not_built, install_kind_method},
-    {layout_method_page_footer, layout_not_built, install_kind_method},
-    {layout_method_node_header, layout_not_built, install_kind_method},
-    {layout_method_node_footer, layout_not_built, install_kind_method},
-    {layout_method_by_group, layout_not_built, install_kind_method},
-    {layout_method_describe, layout_not_built, install_kind_method},
+    {layout_method_reduce, layout_reduce, install_kind_method},
+    {layout_method_select, layout_select_entries, install_kind_method},
+    {layout_method_render, layout_render, install_kind_method},
+    {layout_method_page_header, layout_render_page_header, install_kind_method},
+    {layout_method_page_footer, layout_render_page_footer, install_kind_method},
+    {layout_method_node_header, layout_render_node_header, install_kind_method},
+    {layout_method_node_footer, layout_render_node_footer, install_kind_method},
+    {layout_method_by_group, layout_render_by_group, install_kind_method},
+    {layout_method_describe, layout_describe, install_kind_method},
     {layout_has_by_group, layout_get, install_kind_getter},
     {layout_has_page_header, layout_get, install_kind_getter},
     {layout_has_page_footer, layout_get, install_kind_getter},

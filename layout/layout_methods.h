@@ -15,6 +15,17 @@ status_t layout_term(void *object, method_binding *binding, int64_t id, int64_t 
 /* The tree and region attributes: item 0 gets its id's answer. */
 status_t layout_get(void *object, method_binding *binding, int64_t id, int64_t count,
                     host_arg_item *items);
+/* 522: registers the parse-table provider, then the parent compiles. */
+status_t layout_compile(void *object, method_binding *binding, int64_t id, int64_t count,
+                        host_arg_item *items);
+/* 183 and 184: the trees in their stored form, after the parent's part. */
+status_t layout_store(void *object, method_binding *binding, int64_t id, int64_t count,
+                      host_arg_item *items);
+status_t layout_load(void *object, method_binding *binding, int64_t id, int64_t count,
+                     host_arg_item *items);
+/* 262: the reduce actions. */
+status_t layout_reduce(void *object, method_binding *binding, int64_t id, int64_t count,
+                       host_arg_item *items);
 /* 1810 and 323: nothing to do. */
 status_t layout_noop(void *object, method_binding *binding, int64_t id, int64_t count,
                      host_arg_item *items);

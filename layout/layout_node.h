@@ -43,6 +43,10 @@ enum layout_node_flag : uint32_t {
 
 constexpr size_t layout_node_item_capacity = 20;
 constexpr size_t layout_node_name_size = 32;
+/* Trees nest at most this many levels, as the compiler builds them and as
+ * the loader reads them; a header or footer region counts one level below
+ * its region. */
+constexpr int32_t layout_node_level_limit = 256;
 
 /*
  * The children of a node form a circular doubly linked list: the first
@@ -51,6 +55,7 @@ constexpr size_t layout_node_name_size = 32;
  */
 struct layout_node {
   int32_t kind;                      /* layout_node_kind */
+  int32_t level;                     /* 1 for a tree's root, one more for each level below */
   layout_node *parent;               /* 0 for a tree root */
   layout_node *first_child;
   layout_node *next;

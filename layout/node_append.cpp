@@ -11,10 +11,12 @@ status_t node_append(layout_node **cell, int32_t kind, void *environment) {
   node->kind = kind;
   layout_node *parent = *cell;
   if (parent == nullptr) {
+    node->level = 1;
     *cell = node;
     return status_ok;
   }
   node->parent = parent;
+  node->level = parent->level + 1;
   layout_node *first = parent->first_child;
   if (first == nullptr) {
     parent->first_child = node;

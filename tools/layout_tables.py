@@ -4,6 +4,10 @@
     tools/layout_tables.py            write layout/grammar_tables.{h,cpp}
     tools/layout_tables.py --check    exit 1 when the written files differ
                                       from what the grammar gives
+    tools/layout_tables.py --recognizer DIR
+                                      write DIR/layout.y and DIR/layout.l, a
+                                      bison and flex recognizer of the same
+                                      grammar (the benchmark's peer)
 
 The tables are those of a parse-table descriptor (host/parse_tables.h); the
 prediction tables (4, 5, 12) are an LL(1) table packed row by row.  Two
@@ -331,6 +335,68 @@ def render(grammar, tables):
     return "".join(h), "".join(c)
 
 
+PUNCTUATION_PATTERN = {"#": r'"#"', "%": r'"%"', "(": r'"("', ")": r'")"', ".": r'"."',
+                       "/": r'"/"', ";": r'";"', "=": r'"="', "[": r'"["', "\\": r'"\\"',
+                       "{": r'"{"'}
+
+
+def recognizer(grammar):
+    """A bison grammar and a flex scanner that accept what the grammar does.
+
+    Every marker becomes an empty rule of its own; statements follow each
+    other until the end of the input (the compiler's virtual end after each
+    ";").  Keywords are recognised in any case wherever they stand, so a
+    source that uses a keyword as a name is not accepted here.
+    """
+    def token_symbol(number):
+        return f"T{number}"
+
+    lines = ["%{\n#include <stdio.h>\nint yylex(void);\n"
+             "void yyerror(const char *m) { extern int yylineno; "
+             "fprintf(stderr, \"line %d: %s\\n\", yylineno, m); }\n%}\n"]
+    lines.append("%token " + " ".join(token_symbol(i + 1) for i in range(len(grammar.tokens))) + "\n")
+    lines.append("%start layout_units\n%%\n")
+    lines.append("layout_units: %empty | layout_units statement_unit ;\n")
+    markers = set()
+    by_lhs = {}
+    for index, coded in enumerate(grammar.rhs):
+        if index == 0:
+            continue
+        lhs = grammar.nonterminals[grammar.lhs[index]]
+        names = []
+        for symbol in coded:
+            if symbol < 0:
+                names.append(f"marker{-symbol}")
+                markers.add(-symbol)
+            elif symbol >= grammar.first_nonterminal:
+                names.append(grammar.nonterminals[symbol - grammar.first_nonterminal])
+            else:
+                names.append(token_symbol(symbol))
+        by_lhs.setdefault(lhs, []).append(" ".join(names) if names else "%empty")
+    for lhs, alternatives in by_lhs.items():
+        lines.append(f"{lhs}: " + "\n  | ".join(alternatives) + " ;\n")
+    for m in sorted(markers):
+        lines.append(f"marker{m}: %empty ;\n")
+    lines.append("%%\nint main(void) { return yyparse() == 0 ? 0 : 1; }\n")
+
+    lex = ["%option noyywrap nounput noinput yylineno\n%{\n#include \"layout.tab.h\"\n%}\n%%\n",
+           "[ \\t\\r\\n]+ ;\n", "\"/*\"([^*]|\\*+[^*/])*\\*+\"/\" ;\n"]
+    for number, name in enumerate(grammar.tokens, 1):
+        if re.fullmatch(r"[A-Z_$]+[A-Z_0-9$]*", name) and any(c.isalpha() for c in name):
+            escaped = name.replace("$", "\\$")
+            lex.append(f"(?i:{escaped}) return {token_symbol(number)};\n")
+    for number, name in enumerate(grammar.tokens, 1):
+        if name in PUNCTUATION_PATTERN:
+            lex.append(f"{PUNCTUATION_PATTERN[name]} return {token_symbol(number)};\n")
+    classes = {"int": r"[0-9]+", "nbr": r"[0-9]+\.[0-9]*|\.[0-9]+",
+               "qs": r"'([^'\n]|'')*'|\"([^\"\n]|\"\")*\"",
+               "namex": r"[A-Za-z_][A-Za-z0-9_]*\$?"}
+    for name, pattern in classes.items():
+        lex.append(f"{pattern} return {token_symbol(grammar.token_number[name])};\n")
+    lex.append(". return -1;\n%%\n")
+    return "".join(lines), "".join(lex)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true",
@@ -339,6 +405,8 @@ def main():
                         help="read this grammar (with --check: only check that it builds)")
     parser.add_argument("--conflicts", action="store_true",
                         help="list the conflicts that prefer lines resolve")
+    parser.add_argument("--recognizer", type=pathlib.Path, metavar="DIR",
+                        help="write a bison and flex recognizer of the grammar into DIR")
     args = parser.parse_args()
     try:
         grammar = Grammar(args.grammar.read_text())
@@ -350,6 +418,12 @@ def main():
         for lhs, token, a, b in conflicts:
             print(f"{grammar.nonterminals[lhs]} on {grammar.tokens[token - 1]}: "
                   f"productions {a} and {b}")
+    if args.recognizer:
+        bison, flex = recognizer(grammar)
+        args.recognizer.mkdir(parents=True, exist_ok=True)
+        (args.recognizer / "layout.y").write_text(bison)
+        (args.recognizer / "layout.l").write_text(flex)
+        return 0
     if args.grammar != GRAMMAR:
         return 0
     header, source = render(grammar, tables)

@@ -34,6 +34,9 @@ packages=(
   python3
   libexpat1-dev expat libxml2-utils   # the XML extension's parser; xmlwf and xmllint in tests
   libcurl4-openssl-dev curl openssl   # the HTTP extension's transfers; a client and certificates in tests
+  zlib1g-dev          # deflate and inflate of the zip classes' record layer
+  libzip-dev          # the zip classes' direct reader of archives
+  zip unzip           # archives made and checked by the zip tests and benchmark
   libcairo2-dev       # drawings of the print service and the graph destinations
   libpng-dev          # PNG pictures read and written
   libjpeg62-turbo-dev # the picture converter's JPEG files

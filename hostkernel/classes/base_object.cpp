@@ -14,8 +14,11 @@
 #include "host/ids.h"
 #include "hostkernel/classes/doc_manager.h"
 #include "hostkernel/classes/host_classes.h"
+#include "hostkernel/classes/layout_output/caller.h"
+#include "hostkernel/classes/layout_output/output_object.h"
 #include "hostkernel/classes/style_class.h"
 #include "hostkernel/classes/template/store_stream_class.h"
+#include "hostkernel/classes/zip/zip_states.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -176,6 +179,9 @@ void define_host_classes(session &s) {
   define_store_stream(s);
   define_style(s);
   define_doc_manager(s);
+  define_zip_classes(s);
+  define_layout_caller(s);
+  define_layout_output(s);
 }
 
 }  // namespace hk

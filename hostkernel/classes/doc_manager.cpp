@@ -5,7 +5,10 @@
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
 #include "host/ids.h"
+#include "hostkernel/classes/document_store.h"
 #include "hostkernel/classes/host_classes.h"
+#include "hostkernel/classes/replay_code.h"
+#include "hostkernel/output_contexts.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -49,6 +52,37 @@ status_t doc_manager_term(void *object, method_binding *binding, int64_t, int64_
                                  items);
 }
 
+/* 2614: item 0 the replay code.  The call goes to the replay sink of the
+ * current context's output object first; a code the manager does not take
+ * replays nothing. */
+status_t doc_manager_replay(void *, method_binding *, int64_t, int64_t count,
+                            host_arg_item *items) {
+  const char *text = nullptr;
+  int32_t length = 0;
+  vek::leading_text(items, count, &text, &length);
+  if (text == nullptr) return vek::status_bad_request;
+  session &s = session::current();
+  vek::output_delivery_context *context = current_output_context(s);
+  replay_sink *sink = context ? replay_sink_of(s, context->output) : nullptr;
+  if (sink) sink->replay_call(method_replay, static_cast<int32_t>(count), items);
+
+  std::string_view code(text, static_cast<size_t>(length));
+  replay_request request;
+  replay_code_error error;
+  if (!read_replay_code(code, &request, &error)) {
+    std::string found = error.found.empty() ? "the end of the code" : "'" + error.found + "'";
+    s.inserts().set({std::to_string(error.position), found, error.expected});
+    return status_replay_code_refused;
+  }
+  const stored_document *document = find_document(s, request.document);
+  if (document == nullptr) {
+    s.inserts().set({request.document});
+    return status_no_such_document;
+  }
+  if (sink == nullptr) return vek::status_ok;
+  return replay_document(s, *document, request, *sink);
+}
+
 }  // namespace
 
 void define_doc_manager(session &s) {
@@ -56,6 +90,7 @@ void define_doc_manager(session &s) {
   host_class *c = objects.define("QEL", "DOC_MANAGER", "BASE.OBJECT", 0, 0, nullptr);
   objects.install(c, vek::method_new, doc_manager_new, vek::install_kind_constructor);
   objects.install(c, vek::method_term, doc_manager_term, vek::install_kind_method);
+  objects.install(c, method_replay, doc_manager_replay, vek::install_kind_method);
 }
 
 }  // namespace hk

@@ -15,42 +15,42 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/ids.h"
 #include "host/status.h"
 
 namespace hk {
 
-/* Methods. */
-constexpr uint32_t method_column_info = 331;
-constexpr uint32_t method_push_style = 803;
-constexpr uint32_t method_pop_style = 804;
-constexpr uint32_t method_flush_output = 2408;
-constexpr uint32_t method_title_text = 3352;
-constexpr uint32_t method_new_output_file = 4748;
-constexpr uint32_t method_do_event = 5036;
-constexpr uint32_t method_current_style = 5042;
-constexpr uint32_t method_attach_stream = 5043;
-constexpr uint32_t method_reset_body = 5467;
-constexpr uint32_t method_close_output_file = 5471;
+/* Methods the output layer shares with the modules, and its own. */
+using vek::method_column_info;
+using vek::method_push_style;
+using vek::method_pop_style;
+using vek::method_flush_output;
+using vek::method_title_text;
+using vek::method_new_output_file;
+using vek::method_do_event;
+using vek::method_current_style;
+using vek::method_attach_stream;
+using vek::method_reset_body;
+using vek::method_close_output_file;
 constexpr uint32_t method_write = 7101;
 constexpr uint32_t method_write_bytes = 7102;
 
 /* Attributes and items. */
-constexpr uint16_t attr_column_type = 103;
-constexpr uint16_t attr_column_length = 289;
-constexpr uint16_t attr_column_format = 340;
-constexpr uint16_t attr_column_number = 349;
+using vek::attr_column_type;
+using vek::attr_column_length;
+using vek::attr_column_format;
+using vek::attr_column_number;
+using vek::attr_column_info_object;
+using vek::attr_event_output;
+using vek::attr_style_items;
+using vek::attr_event_options;
+using vek::attr_stream_kind;
 constexpr uint16_t attr_buffer = 504;
 constexpr uint16_t attr_buffer_capacity = 937;
 constexpr uint16_t attr_byte_count = 939;
-constexpr uint16_t attr_event_output = 1776;
-constexpr uint16_t attr_style_items = 1830;
-constexpr uint16_t attr_event_options = 2479;
-constexpr uint16_t attr_stream_kind = 3324;
-constexpr uint16_t attr_column_info_object = 4004;
 
-/* A column's type as the column information gives it. */
-constexpr int32_t column_type_numeric = 5;
-constexpr int32_t column_type_character = 2;
+using vek::column_type_numeric;
+using vek::column_type_character;
 
 /* Statuses. */
 constexpr vek::status_t status_output_path_refused = vek::status_code(0x80001040u);

@@ -10,6 +10,8 @@
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/host_state.h"
 #include "hostkernel/classes/state_lifecycle.h"
+#include "hostkernel/classes/style_overrides.h"
+#include "hostkernel/classes/template/scanner.h"
 #include "hostkernel/host_strings.h"
 
 namespace hk {
@@ -82,12 +84,36 @@ status_t style_find(void *object, method_binding *binding, int64_t, int64_t coun
   return vek::status_key_not_found;
 }
 
+/* 1825: reads overrides from a template compiler's scanner (item 0) up to
+ * the closing bracket (item 1, a one-character text) into the style. */
+status_t style_read_overrides(void *object, method_binding *binding, int64_t, int64_t count,
+                              host_arg_item *items) {
+  style_state *s = binding_state<style_state>(object, binding);
+  if (s == nullptr || count < 2 || items == nullptr) return vek::status_bad_request;
+  template_scanner *scanner = template_scanner::of(items[0].value.ptr);
+  if (scanner == nullptr || vek::item_type_canonical(items[1].type) != vek::item_type_text ||
+      items[1].value.counted.length != 1 || items[1].pointer == nullptr)
+    return vek::status_bad_request;
+  char close = *static_cast<const char *>(items[1].pointer);
+  style_entries read;
+  if (!read_style_overrides(*scanner, close, &read)) return status_style_override;
+  for (auto &[name, value] : read) {
+    bool replaced = false;
+    for (auto &entry : s->entries)
+      if (same_name(entry.first, name)) entry.second = value, replaced = true;
+    if (!replaced) s->entries.emplace_back(name, value);
+  }
+  refresh_answers(*s);
+  return vek::status_ok;
+}
+
 }  // namespace
 
 void define_style(session &s) {
   object_system &objects = s.objects();
   host_class *c = define_state_class<style_state>(objects, "TEMPLATE", "STYLE");
   objects.install(c, vek::method_find, style_find, vek::install_kind_method);
+  objects.install(c, method_read_overrides, style_read_overrides, vek::install_kind_method);
 }
 
 vek::status_t make_style(session &s, pool *p, void *parent, const style_entries &entries,

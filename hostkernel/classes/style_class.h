@@ -7,7 +7,11 @@
  * item, or the text itself into an answer of any other type; the key
  * "^P_S_T^" answers the parent as an object item.  A key the style does
  * not hold (or "^P_S_T^" without a parent) is 0x80008026.  Names are
- * matched without regard to case.  Method 4 ends the style.
+ * matched without regard to case.  Method 4 ends the style.  Method 1825
+ * reads overrides from a template compiler's scanner (style_overrides.h):
+ * item 0 the scanner (17), item 1 the closing bracket (a one-character
+ * text); a source that does not read gives status_style_override with the
+ * scanner holding the error.
  */
 #ifndef VEK_HOSTKERNEL_CLASSES_STYLE_CLASS_H
 #define VEK_HOSTKERNEL_CLASSES_STYLE_CLASS_H
@@ -20,6 +24,9 @@
 namespace hk {
 
 class session;
+
+constexpr uint32_t method_read_overrides = 1825;
+constexpr vek::status_t status_style_override = vek::status_code(0x8000A205u);
 struct pool;
 
 /* The key under which a style answers its parent. */

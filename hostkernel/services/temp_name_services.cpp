@@ -2,8 +2,7 @@
  * Temporary names: a context made for an environment (xtrakcp), prepared
  * (xttpshi), given a prefix and released; host_temp_file_path gives a new
  * fileref whose next assignment to a bare file name lands in the session's
- * temporary folder.  host_scanner_control gives a context's or a scanner's
- * control record.
+ * temporary folder.
  */
 #include <cstring>
 #include <map>
@@ -21,13 +20,11 @@ namespace hk {
 namespace {
 
 struct temp_name_context {
-  vek::scanner_control_record control{};
   std::string prefix;
 };
 
 struct temp_name_table {
   std::map<void *, std::unique_ptr<temp_name_context>> contexts;
-  vek::scanner_control_record scratch{};
 };
 
 temp_name_table &table() { return area_state<temp_name_table>(); }
@@ -60,12 +57,6 @@ HK_SERVICE(host_temp_name_prefix);
 
 void host_temp_name_release(void *context) { table().contexts.erase(context); }
 HK_SERVICE(host_temp_name_release);
-
-vek::scanner_control_record *host_scanner_control(void *scanner, int32_t, int32_t, int32_t) {
-  if (temp_name_context *c = find(scanner)) return &c->control;
-  return &table().scratch;
-}
-HK_SERVICE(host_scanner_control);
 
 vek::status_t host_temp_file_path(char *fileref_out, void *, const char *, int32_t, void *context,
                                   vek::temp_path_work_area *, vek::temp_path_options *) {

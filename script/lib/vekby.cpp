@@ -26,16 +26,6 @@ namespace {
 constexpr char byvariables_field[] = "byvariables";
 constexpr int32_t title_bytes = 512;
 
-/* The output-data object's title method, and the column request. */
-constexpr uint32_t method_title_text = 3352;
-constexpr uint32_t method_column_info = 331;
-constexpr uint16_t attr_column_info_object = 4004;
-constexpr uint16_t attr_column_format = 340;
-constexpr uint16_t attr_column_type = 103;
-constexpr uint16_t attr_column_number = 349;
-constexpr uint16_t attr_column_length = 289;
-constexpr int32_t column_type_numeric = 5;
-
 /* The library table, the first upvalue of every function. */
 void push_library(lua_State *L) { lua_pushvalue(L, lua_upvalueindex(1)); }
 

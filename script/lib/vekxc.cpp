@@ -12,6 +12,7 @@
 #include "host/member_stream.h"
 #include "host/services.h"
 #include "lauxlib.h"
+#include "script/lib/method_metatable.h"
 #include "script/lib/vekxc_names.h"
 #include "script/script_messages.h"
 
@@ -274,11 +275,7 @@ const luaL_Reg functions[] = {{"open", xc_open}, {nullptr, nullptr}};
 }  // namespace
 
 int luaopen_vekxc(lua_State *L) {
-  luaL_newmetatable(L, stream_meta);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_register(L, nullptr, methods);
-  lua_pop(L, 1);
+  register_method_metatable(L, stream_meta, methods);
   luaL_register(L, "vekxc", functions);
   return 1;
 }

@@ -7,13 +7,16 @@
 #include "lualib.h"
 #include "script/lib/vekby.h"
 #include "script/lib/vekf.h"
+#include "script/lib/vekhttp.h"
 #include "script/lib/vekxaa.h"
 #include "script/lib/vekxc.h"
 #include "script/lib/vekxhl.h"
 #include "script/lib/vekxj.h"
 #include "script/lib/vekxx.h"
 #include "script/lib/vekxp.h"
+#include "script/lib/vekunzip.h"
 #include "script/lib/vekz.h"
+#include "script/lib/vekzip.h"
 #include "script/lib/xmlparser.h"
 #include "script/lib/xob.h"
 #include "script/runtime/replaced_functions.h"
@@ -71,9 +74,9 @@ constexpr library libraries[] = {
     {"vekxp", luaopen_vekxp, nullptr},
     {"vekby", luaopen_vekby, nullptr},
     {"xmlparser", luaopen_xmlparser, nullptr},
-    // {"vekhttp", luaopen_vekhttp, nullptr},
-    // {"vekzip", luaopen_vekzip, nullptr},
-    // {"vekunzip", luaopen_vekunzip, nullptr},
+    {"vekhttp", luaopen_vekhttp, nullptr},
+    {"vekzip", luaopen_vekzip, nullptr},
+    {"vekunzip", luaopen_vekunzip, nullptr},
 };
 
 }  // namespace

@@ -17,46 +17,12 @@
 #include "hostkernel/services/events.h"
 #include "hostkernel/services/http/transfer.h"
 #include "script/lib/http_wait.h"
+#include "tests/support/http_server_process.h"
 #include "tests/support/module_session.h"
 
 namespace {
 
-/* The test server (tests/http/server.py), stopped with the object. */
-class test_server {
- public:
-  test_server() {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::string script = std::string(VEK_TEST_SOURCE_DIR) + "/tests/http/server.py";
-      ::execlp("python3", "python3", script.c_str(), "--max-requests", "50", "--lifetime", "60",
-               static_cast<char *>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE *f = ::fdopen(out[0], "r");
-    if (f == nullptr || std::fscanf(f, "port %d", &port_) != 1) port_ = 0;
-    if (f != nullptr) std::fclose(f);
-  }
-  ~test_server() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string url(const std::string &path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using test_server = vektest::http_server_process;
 
 std::string pattern(size_t from, size_t to) {
   std::string s;
@@ -82,10 +48,16 @@ outcome fetch(const std::string &url, void (*configure)(CURL *) = nullptr) {
   outcome o{};
   {
     hk::http_transfer t(easy, &record);
-    t.on_body([&](std::string_view b) { o.body += b; });
-    t.on_header([&](std::string_view h) { o.headers += h; });
+    t.on_body([&](std::string_view b) {
+      o.body += b;
+      return vek::status_ok;
+    });
+    t.on_header([&](std::string_view h) {
+      o.headers += h;
+      return vek::status_ok;
+    });
     o.result = t.run();
-    o.wait_status = t.wait_status();
+    o.wait_status = t.failure();
   }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &o.code);
   curl_easy_cleanup(easy);

@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "host/handle_services.h"
+#include "host/http.h"
+#include "hostkernel/journal.h"
+#include "hostkernel/session.h"
 #include "hostkernel/handle_services.h"
 #include "tests/support/module_session.h"
 
@@ -132,6 +135,70 @@ TEST(EncodingServices, SayWhichEncodingsNeedNoConversionToUtf8) {
   EXPECT_TRUE(status_failed(
       interface_call<status_t>(nls, nls_encoding_services, int64_t{encoding_utf8}, int64_t{0},
                                static_cast<void **>(nullptr))));
+}
+
+TEST(EncodingServices, MeasureNulEndedTextsInTheirOwnUnits) {
+  vektest::module_session ms;
+  void *nls = static_cast<void **>(ms.session().host_handle())[handle_nls_services];
+  struct length_case {
+    int64_t encoding;
+    const void *text;
+    int64_t length;
+  };
+  const length_case cases[] = {
+      {encoding_utf16le, u"caf\u00e9 \U0001F600", 7},
+      {encoding_utf16le, u"", 0},
+      {encoding_utf8, "caf\xC3\xA9", 5},
+      {encoding_latin1, "caf\xE9", 4},
+      {encoding_utf8, nullptr, -1},
+  };
+  for (const length_case &c : cases) {
+    SCOPED_TRACE(c.encoding);
+    void *object = nullptr;
+    ASSERT_EQ(interface_call<status_t>(nls, nls_encoding_services, c.encoding, int64_t{0}, &object),
+              status_ok);
+    EXPECT_EQ(interface_call<int64_t>(object, encoding_text_length, c.text), c.length);
+  }
+}
+
+TEST(EncodingServices, TranscodersToUtf16ComeFromARequest) {
+  vektest::module_session ms;
+  void *nls = static_cast<void **>(ms.session().host_handle())[handle_nls_services];
+  journal_parameters jp{nullptr, {}};
+  void *journal = hk::handle_create_journal(nullptr, &jp, nullptr, "test journal");
+  const nls_transcoder_request request{nls_transcoder_request_kind, 0, {}};
+  const nls_transcoder_request wrong_kind{2, 0, {}};
+  struct make_case {
+    int64_t encoding;
+    const nls_transcoder_request *request;
+    std::string in;
+    std::string out;   /* UTF-16LE bytes, "" when no transcoder is made */
+  };
+  const make_case cases[] = {
+      {encoding_utf8, &request, "caf\xC3\xA9", utf16(u"caf\u00e9")},
+      {encoding_latin1, &request, "caf\xE9", utf16(u"caf\u00e9")},
+      {9999, &request, "", ""},
+      {encoding_utf8, &wrong_kind, "", ""},
+      {encoding_utf8, nullptr, "", ""},
+  };
+  size_t before = ms.session().handle_objects().transcoders.live();
+  for (const make_case &c : cases) {
+    SCOPED_TRACE(c.encoding);
+    void *t = interface_call<void *>(nls, nls_make_transcoder_from_request, c.encoding, c.request,
+                                     journal);
+    if (c.out.empty()) {
+      EXPECT_EQ(t, nullptr);
+      continue;
+    }
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(convert(t, c.in), c.out);
+    interface_call<void>(t, transcoder_release);
+  }
+  EXPECT_EQ(ms.session().handle_objects().transcoders.live(), before);
+  hk::journal *j = ms.session().handle_objects().journals.find(journal);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->messages.size(), 3u);
+  interface_call<void>(journal, interface_release_slot);
 }
 
 }  // namespace

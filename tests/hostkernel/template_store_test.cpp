@@ -15,6 +15,7 @@
 #include "frame/dispatch.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/template/template_store.h"
+#include "hostkernel/host_strings.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 #include "hostkernel/store_values.h"
@@ -66,17 +67,23 @@ class TemplateStore : public ::testing::Test {
 
 TEST_F(TemplateStore, AStoredTemplateIsItsHeaderAndClassAndLoadsIntoThatClass) {
   void *object = nullptr;
-  ASSERT_EQ(hk::create_host_object(s, "template", "template", {}, &object), vek::status_ok);
+  ASSERT_EQ(hk::create_host_object(s, "template", "template",
+                                   {vek::item_text(vek::attr_name, "page.one")}, &object),
+            vek::status_ok);
   ASSERT_EQ(hk::store_template(s, object, "page.one"), vek::status_ok);
   std::string expected("VEKTPL01");
   ASSERT_EQ(hk::put_stored_text(expected, "TEMPLATE.TEMPLATE"), vek::status_ok);
-  EXPECT_EQ(read("page.one.tpl"), expected);
+  EXPECT_EQ(read("page.one.tpl").substr(0, expected.size()), expected);
   EXPECT_EQ(files(), 1u) << "no temporary file is left";
 
   void *loaded = nullptr;
   ASSERT_EQ(hk::load_template(s, "page.one", &loaded), vek::status_ok);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(vek::object_class(loaded), vek::object_class(object));
+  vek::host_arg_item name = vek::item_query(vek::attr_name);
+  ASSERT_EQ(vek::object_call_fixed(loaded, vek::method_get_attributes, 1, &name), vek::status_ok);
+  ASSERT_EQ(name.type, vek::item_type_host_string);
+  EXPECT_EQ(std::string(static_cast<const hk::host_string *>(name.value.ptr)->text), "page.one");
   vek::object_term(loaded);
   vek::object_term(object);
 }

@@ -161,7 +161,7 @@ TEST_F(layout_class_test, GetterSaysWhichTreesAndRegionsExist) {
   EXPECT_EQ(other.value.counted.length, 4);
 }
 
-TEST_F(layout_class_test, NoOpMethodsSucceedAndUnbuiltOnesAreNoSuchMethod) {
+TEST_F(layout_class_test, NoOpMethodsSucceedAndChangeNothing) {
   void *object = make_layout();
   ASSERT_NE(object, nullptr);
   vek::host_arg_item item = vek::item_int(0, 7);
@@ -169,9 +169,6 @@ TEST_F(layout_class_test, NoOpMethodsSucceedAndUnbuiltOnesAreNoSuchMethod) {
     EXPECT_EQ(vek::kernel_call_method(object, nullptr, id, 1, &item), vek::status_ok) << id;
     EXPECT_EQ(item.value.i, 7);
   }
-  for (uint32_t id : {545u, 788u, 5748u, 5749u, 6011u, 6012u, 431u, 5966u, 522u, 183u, 184u, 262u})
-    EXPECT_EQ(vek::kernel_call_method(object, nullptr, id, 1, &item), vek::status_no_such_method)
-        << id;
 }
 
 TEST_F(layout_class_test, EndingALinkedLayoutTakesItsContextOutOfTheManagersChain) {

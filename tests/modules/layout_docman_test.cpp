@@ -107,6 +107,13 @@ TEST_F(layout_docman_test, AFailedStoreLeavesTheEarlierTemplate) {
   std::string path = session_->options().store_dir + "/page.tpl";
   std::ofstream(path) << "earlier";
   void *layout = make_layout();
+  /* An item of a type that has no stored form makes the store fail. */
+  vek::layout_node root{};
+  root.items[0] = vek::item_pointer(278, &root);
+  root.item_count = 1;
+  auto record = vek::object_class(layout);
+  reinterpret_cast<vek::layout_instance *>(static_cast<char *>(layout) + record->instance_offset)
+      ->root = &root;
   EXPECT_TRUE(vek::status_failed(hk::store_template(*session_, layout, "page")));
   std::ifstream in(path);
   std::string kept;

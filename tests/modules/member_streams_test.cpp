@@ -88,7 +88,7 @@ w:write('12345') w:point(1) print(w:read(3)) w:close()
 print(vekxc.open('lib.absent', 'r'))
 print(vekxc.open('lib.absent', 'r+'))
 local p = assert(vekxc.open('lib.plain.txt')) p:write('p') p:close()
-for _, name in ipairs{'lib../../x', 'lib.a/b', 'lib.a\\b', 'lib...', 'lib.x.a/b', 'lib.a\0b'} do
+for _, name in ipairs{'lib../../x', 'lib.a/b', 'lib.a\\b', 'lib...', 'lib.x.a/b', 'lib.a\0b', 'lib..', '.'} do
   print(vekxc.open(name, 'w'))
 end
 print(pcall(vekxc.open, 'a.b.c.d'))
@@ -116,6 +116,8 @@ print(tostring(assert(vekxc.open('scratchy', 'w'))))
             "nil The name .. is not a valid member name.\n"
             "nil The name x.A/B is not a valid member name.\n"
             "nil The name a\0b is not a valid member name.\n"s +
+            "nil The name . is not a valid member name.\n"
+            "nil The name . is not a valid member name.\n"
             "false bad argument #1 to '?' (: invalid filename)\n"
             "false bad argument #2 to '?' (: unknown value in mode string)\n"
             "false bad argument #3 to '?' (table expected, got number)\n"

@@ -160,7 +160,7 @@ TEST(Vekhost, EveryCommandHasHelp) {
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   EXPECT_EQ(commands,
-            (std::vector<std::string>{"info", "run", "tagset", "luac", "explorer", "graph"}));
+            (std::vector<std::string>{"info", "run", "tagset", "luac", "explorer", "layout", "graph"}));
   for (const std::string &command : commands) {
     auto r = vektest::run_vekhost({command, "--help"});
     EXPECT_EQ(r.exit_status, 0) << command;

@@ -103,6 +103,9 @@ TEST_F(VekhostRun, BadUsageExitsWithTwo) {
       {"--frobnicate", "x"},
       {"x", "no-equals-sign"},
       {"x", "=value"},
+      {"--setting"},
+      {"--setting", "JVHTTP.TIMEOUT", "x"},
+      {"--setting", "=5", "x"},
   };
   for (const auto &args : cases) {
     auto r = run(args);

@@ -7,3 +7,10 @@
 extern "C" [[gnu::visibility("default"), gnu::used]] const char *__asan_default_options() {
   return "allocator_may_return_null=1";
 }
+
+/* fontconfig keeps its configuration until the process ends, as cairo's
+ * text drawing leaves it: not a leak of ours (read only by the leak
+ * sanitizer). */
+extern "C" [[gnu::visibility("default"), gnu::used]] const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

@@ -4,7 +4,9 @@
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -261,6 +263,34 @@ bool write_drawing(const drawing &d, output_format format, const std::string &pa
     if (!write_vector(format, out, d.width * k, d.height * k, painter, error)) return false;
   }
   return file.commit(error);
+}
+
+bool draw_description_file(const std::string &json_path, std::string_view output_type,
+                           const std::string &out_path, double dpi, std::string *error) {
+  output_format format;
+  if (!output_format_of(output_type, &format, error)) return false;
+  std::FILE *in = std::fopen(json_path.c_str(), "rb");
+  if (in == nullptr) {
+    *error = json_path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0 && text.size() <= max_description_bytes)
+    text.append(chunk, n);
+  bool bad = std::ferror(in) != 0;
+  std::fclose(in);
+  if (bad) {
+    *error = json_path + ": the description could not be read";
+    return false;
+  }
+  drawing d;
+  if (!parse_drawing(text, &d, error)) {
+    *error = json_path + ": " + *error;
+    return false;
+  }
+  return write_drawing(d, format, out_path, dpi, error);
 }
 
 bool write_raster_page(const raster &r, output_format format, const std::string &path, double dpi,

@@ -39,6 +39,13 @@ bool drawing_raster(const drawing &d, raster *out, std::string *error);
 bool write_drawing(const drawing &d, output_format format, const std::string &path, double dpi,
                    std::string *error);
 
+/* Reads the description at json_path (drawing.h) and writes it to out_path
+ * in the format of output_type, as write_drawing does.  A description
+ * that cannot be read, is too large, malformed or out of range, or an
+ * output type that cannot be drawn, fails before anything is written. */
+bool draw_description_file(const std::string &json_path, std::string_view output_type,
+                           const std::string &out_path, double dpi, std::string *error);
+
 /* A raster placed on one PDF, PostScript or EPS page at dpi (a pixel is
  * 72/dpi points), written to path. */
 bool write_raster_page(const raster &r, output_format format, const std::string &path, double dpi,

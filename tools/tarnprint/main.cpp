@@ -64,6 +64,13 @@ bool write_text(const std::string &path, const std::string &text, std::string *e
 
 }  // namespace
 
+/* fontconfig keeps its configuration until the process ends, as cairo's
+ * text drawing leaves it: not a leak of ours (read only by the leak
+ * sanitizer). */
+extern "C" [[gnu::visibility("default"), gnu::used]] const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char **argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   tarnprint::options o;

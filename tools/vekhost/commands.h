@@ -21,6 +21,8 @@ struct command {
   std::string_view summary;
   std::string_view usage;        /* the --help text */
   int (*run)(std::span<char *> args);
+  /* A help text made when asked for, in place of usage; null for most. */
+  std::string (*help)() = nullptr;
 };
 
 int run_info(std::span<char *> args);

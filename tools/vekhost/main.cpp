@@ -1,11 +1,14 @@
 /*
  * vekhost: runs the host extension modules over the stand-in host kernel.
  */
+#include <malloc.h>
+
 #include <cstdio>
 #include <span>
 #include <string>
 
 #include "tools/vekhost/commands.h"
+#include "tools/vekhost/layout_commands.h"
 
 namespace vekhost {
 
@@ -21,7 +24,8 @@ const command commands[] = {
      run_info},
     {"run", "run a Lua script inside the host",
      "usage: vekhost run [--scripts DIR] [--store DIR] [--out DIR] [--registry DIR]\n"
-     "                   [--profile] [--xml] [--fileref NAME=PATH ...] SCRIPT [NAME=VALUE ...]\n"
+     "                   [--profile] [--xml] [--fileref NAME=PATH ...]\n"
+     "                   [--setting NAME=VALUE ...] SCRIPT [NAME=VALUE ...]\n"
      "\n"
      "SCRIPT is a path to a .lua file (its folder becomes the script folder, fileref\n"
      "VEKRUN, and the run name is its base name) or a run name looked up in the\n"
@@ -50,6 +54,11 @@ const command commands[] = {
      "The registry (the library vekxaa) is the file registry.db in the folder\n"
      "--registry names (made when missing; default $XDG_STATE_HOME/vekhost or\n"
      "~/.local/state/vekhost); values set in one run are read in the next.\n"
+     "--setting NAME=VALUE (repeatable) sets the host setting NAME for the run: a\n"
+     "decimal integer as an integer, anything else as a text.  The HTTP extension\n"
+     "reads JVHTTP.TIMEOUT (seconds a request may take, default 300),\n"
+     "JVHTTP.CONNECT_TIMEOUT (seconds to connect, default 30) and JVHTTP.CA_FILE (a\n"
+     "file of trusted certificates in place of the system's).\n"
      "The host log goes to standard output.  Exit status 0 when the run succeeded,\n"
      "1 when it failed (the log says why), 2 for bad usage.\n",
      run_run},
@@ -133,6 +142,8 @@ const command commands[] = {
      "word it received on a line of its own, between square brackets.  Exit status\n"
      "0, 1 when the command failed, 2 for bad usage.\n",
      run_explorer},
+    {"layout", "compile, list and show layout templates", "usage: vekhost layout SUBCOMMAND [ARGS...]\n",
+     run_layout, layout_help},
     {"graph", "draw report graphs into a destination folder", graph_usage, run_graph},
 };
 
@@ -179,6 +190,11 @@ int parse_folder_option(std::span<char *> args, size_t *i, std::string *folder,
 
 int main(int argc, char **argv) {
   using namespace vekhost;
+  /* Blocks of a few hundred KiB that a run frees and asks for again and
+   * again (the pieces of a download, say) stay in the heap rather than go
+   * back to the system and come back as fresh pages each time. */
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   if (argc < 2) {
     print_overview(stderr);
     return exit_usage;
@@ -196,6 +212,11 @@ int main(int argc, char **argv) {
   }
   std::span<char *> args(argv + 2, static_cast<size_t>(argc - 2));
   if (wants_help(args)) {
+    if (c->help != nullptr) {
+      std::string help = c->help();
+      std::fwrite(help.data(), 1, help.size(), stdout);
+      return exit_ok;
+    }
     std::fwrite(c->usage.data(), 1, c->usage.size(), stdout);
     return exit_ok;
   }

@@ -16,6 +16,8 @@
 #include "hostkernel/messages.h"
 #include "hostkernel/names.h"
 #include "hostkernel/session.h"
+#include "hostkernel/settings.h"
+#include "hostkernel/transcoder.h"
 #include "tools/vekhost/commands.h"
 #include "tools/vekhost/fileref_option.h"
 #include "tools/vekhost/script_object.h"
@@ -34,7 +36,18 @@ struct run_request {
   std::string script;              /* a path to a .lua file, or a run name */
   std::vector<std::pair<std::string, std::string>> options;
   fileref_options filerefs;         /* --fileref NAME=PATH */
+  std::vector<std::pair<std::string, std::string>> settings;   /* --setting NAME=VALUE */
 };
+
+/* A host setting's value: a decimal integer, or a text. */
+void apply_setting(hk::session &session, const std::string &name, const std::string &value) {
+  std::u16string n = hk::utf16_from_session(name);
+  size_t digits = value.size() > 1 && value[0] == '-' ? 1 : 0;
+  bool integer = value.size() > digits && value.size() - digits <= 18 &&
+                 value.find_first_not_of("0123456789", digits) == std::string::npos;
+  if (integer) session.settings().set_integer(n, std::stoll(value));
+  else session.settings().set_text(n, hk::utf16_from_session(value));
+}
 
 bool is_directory(const std::string &path) {
   struct stat st;
@@ -78,6 +91,12 @@ int parse(std::span<char *> args, run_request &r, const command &self) {
       if (int rc = parse_fileref_option(args, &i, &r.filerefs, self); rc != exit_ok) return rc;
     } else if (a == "--registry") {
       if (int rc = parse_folder_option(args, &i, &r.registry_dir, self); rc != exit_ok) return rc;
+    } else if (a == "--setting") {
+      std::string v = i + 1 < args.size() ? args[++i] : "";
+      size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0)
+        return usage_error(self, "--setting takes NAME=VALUE, not '" + v + "'");
+      r.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (a == "--profile") {
       r.profile = true;
     } else if (a == "--xml") {
@@ -142,6 +161,7 @@ int run_run(std::span<char *> args) {
   options.output_dir = request.out_dir;
   options.registry_dir = request.registry_dir;
   hk::session session(options);
+  for (const auto &[name, value] : request.settings) apply_setting(session, name, value);
   if (!script_dir.empty()) {
     vek::status_t s = session.assign_fileref("VEKRUN", script_dir);
     if (vek::status_failed(s)) {

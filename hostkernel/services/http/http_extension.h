@@ -34,6 +34,14 @@ struct http_instance {
   uint32_t encoding = 0;
   uint32_t flags = 0;
   bool token_authentication = false;
+
+  /* While a request runs, and whether a release came during it (the
+   * instance is freed when the request has ended). */
+  bool running = false;
+  bool release_pending = false;
+  /* The final status line of the last request that completed. */
+  int32_t last_code = 0;
+  std::u16string last_reason;
 };
 
 /* The instance behind an object of slot 16, or null once released. */

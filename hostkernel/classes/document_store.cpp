@@ -1,0 +1,167 @@
+#include "hostkernel/classes/document_store.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+
+#include "hostkernel/event_file.h"
+#include "hostkernel/session.h"
+#include "hostkernel/session_tables.h"
+
+namespace hk {
+
+namespace {
+
+struct store_table {
+  std::vector<stored_document> documents;
+  std::map<void *, replay_sink *> sinks;
+};
+const char table_key = 0;
+
+store_table &table(session &s) { return session_table<store_table>(s, &table_key); }
+
+bool same_nocase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+/* Reads the lines of [offset, end) of a file, a block at a time. */
+class line_range {
+ public:
+  ~line_range() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open(const std::string &path, uint64_t offset, uint64_t end) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    at_ = offset;
+    end_ = end;
+    return fd_ >= 0;
+  }
+  /* The next line into *line (without its line end); false at the range's
+   * end, with *failed set when a read failed or the file got shorter. */
+  bool next(std::string_view *line, bool *failed) {
+    for (;;) {
+      size_t nl = buffer_.find('\n', next_);
+      if (nl != std::string::npos) {
+        *line = std::string_view(buffer_).substr(next_, nl - next_);
+        next_ = nl + 1;
+        return true;
+      }
+      if (at_ >= end_) {
+        if (next_ < buffer_.size()) {
+          *line = std::string_view(buffer_).substr(next_);
+          next_ = buffer_.size();
+          return true;
+        }
+        return false;
+      }
+      buffer_.erase(0, next_);
+      next_ = 0;
+      size_t want = static_cast<size_t>(std::min<uint64_t>(end_ - at_, block));
+      size_t had = buffer_.size();
+      buffer_.resize(had + want);
+      ssize_t got = ::pread(fd_, buffer_.data() + had, want, static_cast<off_t>(at_));
+      if (got <= 0) {
+        *failed = true;
+        return false;
+      }
+      buffer_.resize(had + static_cast<size_t>(got));
+      at_ += static_cast<uint64_t>(got);
+    }
+  }
+
+ private:
+  static constexpr size_t block = 1 << 16;
+  int fd_ = -1;
+  uint64_t at_ = 0, end_ = 0;
+  std::string buffer_;
+  size_t next_ = 0;
+};
+
+bool blank(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+}  // namespace
+
+void store_document(session &s, stored_document document) {
+  for (stored_document &d : table(s).documents)
+    if (same_nocase(d.name, document.name)) {
+      d = std::move(document);
+      return;
+    }
+  table(s).documents.push_back(std::move(document));
+}
+
+const stored_document *find_document(session &s, std::string_view name) {
+  for (const stored_document &d : table(s).documents)
+    if (same_nocase(d.name, name)) return &d;
+  return nullptr;
+}
+
+bool entry_path_matches(const replay_request &request, std::string_view path) {
+  if (request.elements.empty()) return true;
+  size_t at = 0;
+  for (size_t i = 0; i < request.elements.size(); ++i) {
+    size_t stop = path.find_first_of(".\\", at);
+    std::string_view element =
+        path.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at);
+    if (!same_nocase(element, request.elements[i])) return false;
+    bool last = i + 1 == request.elements.size();
+    if (last != (stop == std::string_view::npos)) return false;
+    at = stop + 1;
+  }
+  return true;
+}
+
+void set_replay_sink(session &s, void *output_object, replay_sink *sink) {
+  if (sink == nullptr)
+    table(s).sinks.erase(output_object);
+  else
+    table(s).sinks[output_object] = sink;
+}
+
+replay_sink *replay_sink_of(session &s, void *output_object) {
+  auto &sinks = table(s).sinks;
+  auto it = sinks.find(output_object);
+  return it == sinks.end() ? nullptr : it->second;
+}
+
+vek::status_t replay_document(session &s, const stored_document &document,
+                              const replay_request &request, replay_sink &sink) {
+  int64_t matched = 0;
+  output_event event;
+  for (const document_entry &entry : document.entries) {
+    if (!entry_path_matches(request, entry.path)) continue;
+    if (request.number != 0 && ++matched != request.number) continue;
+    line_range lines;
+    if (!lines.open(document.file, entry.offset, entry.end)) {
+      s.inserts().set({document.file, "it cannot be opened"});
+      return status_replay_read_failed;
+    }
+    std::string_view line;
+    bool failed = false;
+    int64_t number = entry.first_line;
+    std::string error;
+    for (; lines.next(&line, &failed); ++number) {
+      if (blank(line)) continue;
+      if (!parse_event_line(line, &event, &error)) {
+        s.inserts().set({document.file + ":" + std::to_string(number), error});
+        return status_replay_read_failed;
+      }
+      vek::status_t status = sink.replayed(entry, event);
+      if (vek::status_failed(status)) return status;
+    }
+    if (failed) {
+      s.inserts().set({document.file, "it changed while it was read"});
+      return status_replay_read_failed;
+    }
+  }
+  return vek::status_ok;
+}
+
+}  // namespace hk

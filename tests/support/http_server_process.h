@@ -1,0 +1,65 @@
+/*
+ * The HTTP test server (tests/http/server.py) as a child process of a test:
+ * started on a free loopback port, stopped with the object.
+ */
+#ifndef VEK_TESTS_SUPPORT_HTTP_SERVER_PROCESS_H
+#define VEK_TESTS_SUPPORT_HTTP_SERVER_PROCESS_H
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vektest {
+
+class http_server_process {
+ public:
+  /* more: further arguments of the server (--https CERT KEY, say). */
+  explicit http_server_process(std::vector<std::string> more = {}) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    std::string script = std::string(VEK_TEST_SOURCE_DIR) + "/tests/http/server.py";
+    std::vector<std::string> args = {"python3", script, "--max-requests", "200", "--lifetime",
+                                     "120"};
+    args.insert(args.end(), more.begin(), more.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<char *> argv;
+      for (std::string &a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp("python3", argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE *f = ::fdopen(out[0], "r");
+    if (f == nullptr || std::fscanf(f, "port %d", &port_) != 1) port_ = 0;
+    if (f != nullptr) std::fclose(f);
+  }
+  ~http_server_process() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  http_server_process(const http_server_process &) = delete;
+  http_server_process &operator=(const http_server_process &) = delete;
+
+  std::string url(const std::string &path, const char *scheme = "http") const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace vektest
+
+#endif
