@@ -535,10 +535,6 @@ vek::status_t host_string_text(void *context, void *string, const char **text, i
  * items, reserved); the object's status for it. */
 vek::status_t host_output_event(void *output, uint32_t event, int32_t count,
                                 vek::host_arg_item *items, void *reserved);
-/* The key (a host string) of a template variable in a template's symbol
- * table, or null when the table declares no variable of that name. */
-void *host_symbol_lookup(void *symbols, const char *name, int32_t length);
-
 /* A colour by name ("red"), "#RRGGBB", "#RGB" or "CXRRGGBB", into *record
  * (flags 0); a failure for a colour not known. */
 vek::status_t host_color_to_rgb(const char *name, int32_t length, vek::color_record *record,

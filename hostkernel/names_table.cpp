@@ -274,7 +274,6 @@ const id_name_pair table[] = {
     {431, "render_by_group"},
     {522, "compile_template"},
     {1825, "read_overrides"},
-    {5617, "notes"},
     {545, "select_entries"},
     {5748, "render_page_header"},
     {5749, "render_page_footer"},

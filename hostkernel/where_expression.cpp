@@ -181,4 +181,11 @@ class where_reader {
 
 where_scan scan_where_expression(std::string_view text) { return where_reader(text).read(); }
 
+bool valid_where_expression(std::string_view text) {
+  std::string closed(text);
+  closed += ')';
+  where_scan scan = scan_where_expression(closed);
+  return scan.ok && scan.close == text.size();
+}
+
 }  // namespace hk

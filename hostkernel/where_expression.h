@@ -43,6 +43,10 @@ struct where_scan {
  * the opening "("). */
 where_scan scan_where_expression(std::string_view text);
 
+/* Whether a whole text is one expression (as stored, without the
+ * parentheses around it). */
+bool valid_where_expression(std::string_view text);
+
 /* An expression of a text, or null when the pool has no room. */
 where_expression *compile_where_expression(pool &p, std::string_view text);
 

@@ -66,7 +66,8 @@ status_t own_text(void *object, uint16_t id, std::string *text, bool *present) {
   const char *chars = nullptr;
   int32_t length = 0;
   if (item.type == item_type_host_string && item.value.ptr != nullptr &&
-      host_string_text(nullptr, item.value.ptr, &chars, &length) == status_ok && chars) {
+      host_string_text(nullptr, item.value.ptr, &chars, &length) == status_ok && chars &&
+      length > 0) {
     text->assign(chars, static_cast<size_t>(length));
     *present = true;
   }

@@ -55,8 +55,9 @@ status_t ensure_cell(reduce_call &c);
 layout_node *enclosing_region(layout_node *node);
 
 /* A quoted string's text without its quotes, doubled quotes made single;
- * other texts as they are. */
-std::string unquoted(std::string_view text);
+ * other texts as they are.  The answer views text itself, or scratch when
+ * quotes had to be made single. */
+std::string_view unquoted(std::string_view text, std::string &scratch);
 
 /* The current token as a 32-bit integer: 0, or a failure when it is no
  * integer, a missing value or beyond 32 bits. */

@@ -23,7 +23,9 @@ constexpr uint16_t attr_style_name = 380;
  * without its quotes under literal_id, a name as a variable (311). */
 status_t add_token_text(reduce_call &c, layout_node *node, uint16_t literal_id) {
   if (node == nullptr) return status_bad_request;
-  if (c.token_quoted()) return node_add_text(node, literal_id, unquoted(c.token_text()), c.environment);
+  std::string scratch;
+  if (c.token_quoted())
+    return node_add_text(node, literal_id, unquoted(c.token_text(), scratch), c.environment);
   return node_add_text(node, attr_variable, c.token_text(), c.environment);
 }
 

@@ -72,7 +72,8 @@ status_t add_unit(reduce_call &c, layout_node *node) {
 }
 
 status_t add_character(reduce_call &c, layout_node *node, uint16_t id) {
-  std::string inside = unquoted(c.token_text());
+  std::string scratch;
+  std::string_view inside = unquoted(c.token_text(), scratch);
   if (inside.empty()) return layout_refuse(status_empty_justification, c.token_text());
   host_arg_item item = item_of(id, item_type_char);
   item.value.c = static_cast<int8_t>(inside[0]);

@@ -81,9 +81,8 @@ status_t reduce_region(reduce_call &c) {
   layout_node *region = enclosing_region(c.layout.current);
   if (region == nullptr) return layout_refuse(status_no_enclosing_region, "ENDREGION");
   layout_node *up = region->parent;
-  if (up == nullptr) return status_ok;   /* the root region stays current */
-  if (up->kind == node_cell && up->parent != nullptr) up = up->parent;
-  c.layout.current = up;
+  if (up != nullptr && up->kind == node_cell && up->parent != nullptr) up = up->parent;
+  c.layout.current = up ? up : region;   /* the root region stays current */
   return status_ok;
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "host/services.h"
 #include "layout/layout_status.h"
 #include "layout/node_append.h"
 #include "layout/node_items.h"
@@ -80,14 +79,12 @@ status_t extend_path(reduce_call &c, layout_node *node, char separator) {
     size_t capacity = item.value.counted.unused;
     if (old.size() + 1 + token.size() > path_limit || capacity < path_block)
       return layout_refuse(status_path_too_long, std::to_string(path_limit));
-    char joined[path_block];
-    int32_t length = host_format_text(joined, static_cast<int32_t>(sizeof joined), "%*s%c%*s",
-                                      static_cast<int32_t>(old.size()), old.data(), separator,
-                                      static_cast<int32_t>(token.size()), token.data());
-    if (length < 0 || static_cast<size_t>(length) > path_limit)
-      return layout_refuse(status_path_too_long, std::to_string(path_limit));
-    std::memcpy(item.pointer, joined, static_cast<size_t>(length));
-    static_cast<char *>(item.pointer)[length] = '\0';
+    /* The block holds the old text; the rest goes after it. */
+    char *text = static_cast<char *>(item.pointer);
+    text[old.size()] = separator;
+    std::memcpy(text + old.size() + 1, token.data(), token.size());
+    size_t length = old.size() + 1 + token.size();
+    text[length] = '\0';
     item.value.counted.length = static_cast<uint16_t>(length);
     return status_ok;
   }

@@ -96,18 +96,20 @@ layout_node *enclosing_region(layout_node *node) {
   return nullptr;
 }
 
-std::string unquoted(std::string_view text) {
+std::string_view unquoted(std::string_view text, std::string &scratch) {
   if (text.size() < 2 || (text.front() != '\'' && text.front() != '"') ||
       text.back() != text.front())
-    return std::string(text);
+    return text;
   char quote = text.front();
-  std::string out;
-  out.reserve(text.size() - 2);
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == quote && i + 2 < text.size() && text[i + 1] == quote) ++i;
+  std::string_view inside = text.substr(1, text.size() - 2);
+  if (inside.find(quote) == std::string_view::npos) return inside;
+  scratch.clear();
+  scratch.reserve(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) {
+    scratch += inside[i];
+    if (inside[i] == quote && i + 1 < inside.size() && inside[i + 1] == quote) ++i;
   }
-  return out;
+  return scratch;
 }
 
 }  // namespace vek

@@ -8,6 +8,7 @@
  *              (flag 0x2); item count; the items in the host's value form;
  *              header region node (flag 0x4); footer region node (flag
  *              0x8); the child nodes in list order (flag 0x1)
+ * The integers before a node's items go to the stream in one write.
  */
 #include <initializer_list>
 
@@ -40,15 +41,32 @@ struct tree_writer {
     return flags;
   }
 
+  /* Integers in their stored form, handed to the stream in one piece. */
+  status_t integers(std::initializer_list<int32_t> values) {
+    uint8_t bytes[4 * 4];
+    size_t size = 0;
+    for (int32_t v : values) {
+      auto u = static_cast<uint32_t>(v);
+      for (int shift = 0; shift < 32; shift += 8) bytes[size++] = static_cast<uint8_t>(u >> shift);
+    }
+    return host_stream_write(stream, "*b", static_cast<int32_t>(size), bytes);
+  }
+
   status_t node(const layout_node *n) {
     uint32_t flags = stored_flags(n);
-    status_t status = integer(n->kind);
-    if (!status_failed(status)) status = host_stream_write(stream, "l", flags);
-    if (!status_failed(status) && (flags & node_flag_children))
-      status = host_stream_write(stream, "l", n->child_count);
-    if (!status_failed(status) && (flags & node_flag_where))
-      status = host_stream_write_expr(n->where, environment, stream, context, 1);
-    if (!status_failed(status)) status = integer(n->item_count);
+    auto kind = static_cast<int32_t>(n->kind), stored = static_cast<int32_t>(flags);
+    status_t status = status_ok;
+    if (flags & node_flag_where) {
+      status = (flags & node_flag_children) ? integers({kind, stored, n->child_count})
+                                            : integers({kind, stored});
+      if (!status_failed(status))
+        status = host_stream_write_expr(n->where, environment, stream, context, 1);
+      if (!status_failed(status)) status = integer(n->item_count);
+    } else if (flags & node_flag_children) {
+      status = integers({kind, stored, n->child_count, n->item_count});
+    } else {
+      status = integers({kind, stored, n->item_count});
+    }
     for (int32_t i = 0; i < n->item_count && !status_failed(status); ++i)
       status = host_stream_write_value(stream, &n->items[i], context);
     if (!status_failed(status) && (flags & node_flag_header_region))

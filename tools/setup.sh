@@ -34,6 +34,8 @@ packages=(
   python3
   libexpat1-dev expat libxml2-utils   # the XML extension's parser; xmlwf and xmllint in tests
   libcurl4-openssl-dev curl openssl   # the HTTP extension's transfers; a client and certificates in tests
+  bison flex          # the layout grammar's recognizer that bench/layout_compile.py compares with
+  valgrind            # callgrind, which the benchmarks count instructions with
   zlib1g-dev          # deflate and inflate of the zip classes' record layer
   libzip-dev          # the zip classes' direct reader of archives
   zip unzip           # archives made and checked by the zip tests and benchmark

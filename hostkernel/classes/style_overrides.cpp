@@ -58,8 +58,10 @@ class override_reader {
     char c = peek();
     if (c == '\'' || c == '"') return quoted(*name, value);
     size_t v = 0;
-    if (digit(c) || ((c == '+' || c == '-' || c == '.') && (digit(peek(1)) || digit(peek(2))))) {
-      if (c == '+' || c == '-') ++v;
+    size_t sign = c == '+' || c == '-' ? 1 : 0;
+    bool number = digit(peek(sign)) || (peek(sign) == '.' && digit(peek(sign + 1)));
+    if (number) {
+      v = sign;
       while (digit(peek(v))) ++v;
       if (peek(v) == '.') {
         ++v;

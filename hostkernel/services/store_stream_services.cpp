@@ -160,6 +160,10 @@ vek::status_t host_stream_read_expr(void **expression_out, void *pool_handle,
   int32_t start = stream->offset;
   std::string_view text;
   if (!read_stored_text(*stream, &text)) return status_stored_value_damaged;
+  if (!valid_where_expression(text)) {
+    stream->offset = start;
+    return status_stored_value_damaged;
+  }
   where_expression *e = compile_where_expression(*p, text);
   if (e == nullptr) {
     stream->offset = start;

@@ -24,7 +24,6 @@ namespace vek::zipl {
 
 namespace {
 
-constexpr char blanks8[] = "        ";
 constexpr char engine_disk[] = "DISK    ";
 constexpr int32_t output_record_length = 32768;
 constexpr uint32_t mode_input = 4241;

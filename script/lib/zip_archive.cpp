@@ -25,7 +25,6 @@ namespace vek::zipl {
 namespace {
 
 constexpr char blanks8[] = "        ";
-constexpr char engine_disk[] = "DISK    ";
 
 }  // namespace
 

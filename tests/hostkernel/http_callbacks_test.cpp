@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "hostkernel/callbacks.h"
+#include "hostkernel/handle_services.h"
+#include "hostkernel/session.h"
 #include "hostkernel/services/events.h"
 #include "hostkernel/services/http/http_extension.h"
 #include "hostkernel/services/http/http_statuses.h"
@@ -148,6 +150,8 @@ TEST(HttpCallbacks, NothingIsLeftBehind) {
   {
     vektest::module_session ms;
     callbacks = hk::live_callbacks();
+    size_t extensions = ms.session().handle_objects().extensions.live();
+    size_t journals = ms.session().handle_objects().journals.live_journals();
     vektest::http_server_process server;
     ASSERT_NE(server.port(), 0);
     {
@@ -160,6 +164,8 @@ TEST(HttpCallbacks, NothingIsLeftBehind) {
     EXPECT_EQ(hk::live_http_instances(), 0u);
     EXPECT_EQ(hk::live_events(), 0u);
     EXPECT_EQ(hk::live_callbacks(), callbacks);
+    EXPECT_EQ(ms.session().handle_objects().extensions.live(), extensions);
+    EXPECT_EQ(ms.session().handle_objects().journals.live_journals(), journals);
   }
 }
 

@@ -174,4 +174,36 @@ TEST(HttpRequests, FunctionBodiesAreSentChunked) {
   EXPECT_EQ(*coding, "X-Transfer-Coding: chunked");
 }
 
+TEST(HttpRequests, DeleteAndTraceSendTheirMethod) {
+  vektest::module_session ms;
+  vektest::http_server_process server;
+  ASSERT_NE(server.port(), 0);
+  {
+    http_client c(server.url("/thing/1"));
+    c.calls.header_in = {u"X-Why: tidy"};
+    http_request_args a;
+    a.header_in = a.header_out = true;
+    vektest::http_result out = c.del(a);
+    EXPECT_EQ(out.status, 0) << out.message;
+    EXPECT_EQ(out.code, 200);
+    EXPECT_EQ(out.reason, "OK");
+    const std::string *length = header_value(c.calls.lines, "Content-Length");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(*length, "Content-Length: 7");   /* "deleted", discarded */
+    EXPECT_EQ(c.calls.pieces, 0);
+  }
+  {
+    http_client c(server.url("/traced?x=1"));
+    c.calls.header_in = {u"X-Trace: 1"};
+    http_request_args a;
+    a.header_in = a.response = true;
+    vektest::http_result out = c.trace(a);
+    EXPECT_EQ(out.status, 0) << out.message;
+    EXPECT_EQ(out.code, 200);
+    EXPECT_EQ(c.calls.body.rfind("TRACE /traced?x=1 HTTP/1.1\r\n", 0), 0u) << c.calls.body;
+    EXPECT_NE(c.calls.body.find("\nX-Trace: 1\n"), std::string::npos) << c.calls.body;
+    EXPECT_EQ(c.calls.finals, 1);
+  }
+}
+
 }  // namespace

@@ -209,6 +209,7 @@ TEST_F(scanner_test, StyleOverridesReadToTheClosingBracket) {
       {"[x=1", ']', nullptr, "1:1: the style override is not closed with \"]\""},
       {"[x 1]", ']', nullptr, "1:4: the style override x expects \"=\" here"},
       {"[\n  =1]", ']', nullptr, "2:3: a style override expects a name here"},
+      {"[x=-]", ']', nullptr, "1:4: the style override x expects a name, a number or a quoted text here"},
       {"[x=]", ']', nullptr, "1:4: the style override x expects a name, a number or a quoted text here"},
       {"[x='open]", ']', nullptr, "1:4: the quoted value of the style override x is not closed"},
       {"[x=1 /* open ]", ']', nullptr, "1:6: a comment is not closed"},

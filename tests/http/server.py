@@ -320,7 +320,8 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--max-requests", type=int, default=200)
     ap.add_argument("--lifetime", type=float, default=60.0)
     ap.add_argument("--https", nargs=2, metavar=("CERT", "KEY"))

@@ -15,7 +15,7 @@ def pattern(n):
 
 def main():
     server = subprocess.Popen([sys.executable, os.path.join(HERE, "server.py"),
-                               "--max-requests", "40", "--lifetime", "30"],
+                               "--max-requests", "60", "--lifetime", "30"],
                               stdout=subprocess.PIPE, text=True)
     try:
         port = int(server.stdout.readline().split()[1])
@@ -71,6 +71,31 @@ def main():
         r, d = request("TRACE", "/t", headers={"X-Trace": "1"})
         check("trace", (r.status, d.startswith(b"TRACE /t HTTP/1.1\r\n"), b"X-Trace: 1" in d),
               (200, True, True))
+        r, d = request("POST", "/echo", body=b"abc", headers={"Content-Type": "x/y"})
+        check("echo headers", (r.getheader("X-Body-Length"), r.getheader("X-Transfer-Coding"),
+                               r.getheader("X-Body-Digest")),
+              ("3", "length", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"))
+        r, d = request("GET", "/bytes/6000000000", headers={"Range": "bytes=5000000000-5000000009"})
+        check("past 4 GiB", (r.status, d), (206, bytes((5000000000 + i) % 251 for i in range(10))))
+        r, d = request("GET", "/status/418?reason=I%27m%20a%20teapot")
+        check("reason", (r.status, r.reason), (418, "I'm a teapot"))
+        for path, headers, status in [
+            ("/basic/u/p", {"Authorization": "Basic dTpw"}, 200),
+            ("/basic/u/p", {"Authorization": "Basic dTpx"}, 401),
+            ("/bearer/t1", {"Authorization": "Bearer t1"}, 200),
+            ("/bearer/t1", {}, 401),
+        ]:
+            r, d = request("GET", path, headers=headers)
+            check(path, r.status, status)
+        r, d = request("GET", "/redirect/5")
+        check("redirect", (r.status, r.getheader("Location")), (302, "/bytes/5"))
+        r, d = request("GET", "/hits")
+        check("hits", d, b"1")
+        r, d = request("GET", "http://elsewhere.invalid/proxy-auth",
+                       headers={"Proxy-Authorization": "Basic eDp5"})
+        check("proxy", (r.status, r.getheader("X-Proxied"), d), (200, "yes", b"Basic eDp5"))
+        r, d = request("GET", "/served")
+        check("served", d.isdigit(), True)
         for f in failures:
             print("FAIL", f)
         return 1 if failures else 0

@@ -8,6 +8,7 @@
 #include "host/store_stream.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/classes/template/store_stream_class.h"
+#include "hostkernel/classes/template/template_compile.h"
 #include "hostkernel/store_values.h"
 #include "layout/layout_node.h"
 #include "tests/modules/module_fixture.h"
@@ -110,6 +111,18 @@ vek::status_t layout_fixture::reduce(void *object, int16_t action,
   vek::host_arg_item items[3] = {vek::item_pointer(0, &parse_), vek::item_pointer(0, &t),
                                  vek::item_pointer(0, record.data())};
   return vek::kernel_call_method(object, nullptr, 262, 3, items);
+}
+
+vek::status_t layout_fixture::compile(void *object, const std::string &text, std::string *error,
+                                      std::vector<uint32_t> *counts) {
+  hk::template_source source;
+  source.text = text;
+  source.file = "test.layout";
+  source.production_counts = counts;
+  vek::host_arg_item item = vek::item_pointer(0, &source);
+  vek::status_t status = vek::kernel_call_method(object, nullptr, 522, 1, &item);
+  if (error) *error = source.error;
+  return status;
 }
 
 std::string layout_fixture::stored(void *object) {

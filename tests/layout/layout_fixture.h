@@ -49,6 +49,11 @@ class layout_fixture : public ::testing::Test {
   vek::status_t reduce(void *object, int16_t action, std::initializer_list<int16_t> values,
                        const std::string &token = "");
 
+  /* Compiles text (as the file "test.layout") with 522; *error gets the
+   * compiler's ERROR line, counts (when given) the productions used. */
+  vek::status_t compile(void *object, const std::string &text, std::string *error = nullptr,
+                        std::vector<uint32_t> *counts = nullptr);
+
   /* The bytes 183 writes for the object (the parent's part first). */
   std::string stored(void *object);
   /* Loads bytes into the object with 184. */

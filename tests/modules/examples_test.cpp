@@ -18,7 +18,8 @@ using vektest::source_file;
 /* Each example's path under examples/ without ".lua"; its golden text is
  * named after its last part. */
 const char *const examples[] = {"libraries/vekz",    "libraries/base64",  "libraries/macros",
-                                "libraries/formats", "libraries/logging", "guards"};
+                                "libraries/formats", "libraries/logging", "guards",
+                                "libraries/zip"};
 
 std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 

@@ -29,6 +29,9 @@ TEST(VekhttpCallbacks, AnErrorInEachCallbackEndsTheRequestAndIsRaisedOnce) {
   };
   const row rows[] = {
       {"response", "/bytes/1200000", "c:get({response = function() error('boom response') end})"},
+      /* An endless body ends with the script's error. */
+      {"response", "/endless",
+       "c:get({response = function(_, p) calls = calls + #p; if calls > 3000000 then error('boom response') end end})"},
       {"request", "/echo", "c:post({request = function() error('boom request') end})"},
       {"request", "/echo", "c:put({request = function() error('boom request') end})"},
       {"header_out", "/bytes/10", "c:head({header_out = function() error('boom header_out') end})"},

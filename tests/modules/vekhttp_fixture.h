@@ -68,12 +68,16 @@ class http_server {
   int port_ = 0;
 };
 
-/* Runs a script by vekhost run with url=base and the further NAME=VALUE
- * options. */
+/* Runs a script by vekhost run with url=base, the run options before the
+ * script (--setting NAME=VALUE, say) and the further NAME=VALUE options. */
 inline run_result run_http_script(const temp_folder &dir, const std::string &code,
-                                  const std::string &base, std::vector<std::string> options = {}) {
+                                  const std::string &base, std::vector<std::string> options = {},
+                                  const std::vector<std::string> &run_options = {}) {
   std::string path = dir.write("case.lua", code).string();
-  std::vector<std::string> args{"run", "--out", dir.path().string(), path, "url=" + base};
+  std::vector<std::string> args{"run", "--out", dir.path().string()};
+  args.insert(args.end(), run_options.begin(), run_options.end());
+  args.push_back(path);
+  args.push_back("url=" + base);
   args.insert(args.end(), options.begin(), options.end());
   return run_vekhost(args);
 }

@@ -347,5 +347,245 @@ TEST(VekhttpRequests, FailuresThatReachNoServerGiveNilAndAMessage) {
   }
 }
 
+/* The SHA-256 of bytes in hex, as sha256sum reads them. */
+std::string sha256(const std::string &bytes) {
+  temp_folder dir("vekhttp-digest");
+  const std::string path = dir.write("body", bytes).string();
+  const std::string out = run_program("/usr/bin/sha256sum", {path}).out;
+  return out.substr(0, out.find(' '));
+}
+
+TEST(VekhttpRequests, PutAndPostBodiesArriveWithTheirLengthAndDigest) {
+  http_server server;
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  struct row {
+    const char *method;
+    std::string body;
+  };
+  const row rows[] = {
+      {"put", "a\nb\n"}, {"put", "a\r\nb\r\n"}, {"put", std::string("\0\0a\0", 4)}, {"put", all},
+      {"put", "trailing\n"}, {"put", ""}, {"post", all + "\n\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " " + hex(r.body));
+    std::string out = output_of(server,
+                                "local c = vekhttp.create(base .. '/echo')\n"
+                                "local seen = {}\n"
+                                "local status = c:" + std::string(r.method) + "({request = " +
+                                    lua_literal(r.body) +
+                                    ", header_out = function(_, line)\n"
+                                    "  local name, value = line:match('^X%-Body%-(%a+): (.*)$')\n"
+                                    "  if name then seen[name] = value end\n"
+                                    "  local coding = line:match('^X%-Transfer%-Coding: (.*)$')\n"
+                                    "  if coding then seen.Coding = coding end\n"
+                                    "end})\n"
+                                    "print(status, seen.Length, seen.Digest, seen.Coding)\n");
+    EXPECT_EQ(out, "200 " + std::to_string(r.body.size()) + " " + sha256(r.body) + " length\n");
+  }
+  const std::string piece = pattern(65536);
+  std::string whole;
+  for (int i = 0; i < 16; ++i) whole += piece;
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/echo')\n"
+                              "local piece = ''\n"
+                              "for i = 0, 65535 do piece = piece .. string.char(i % 251) end\n"
+                              "local n, seen = 0, {}\n"
+                              "local status = c:put({request = function() n = n + 1; if n <= 16 then return piece end end,\n"
+                              "  header_out = function(_, line)\n"
+                              "    seen[#seen + 1] = line:match('^X%-Body%-Digest: (.*)$') or line:match('^X%-Transfer%-Coding: (.*)$')\n"
+                              "  end})\n"
+                              "print(status, table.concat(seen, ' '))\n");
+  EXPECT_EQ(out, "200 " + sha256(whole) + " chunked\n");
+}
+
+TEST(VekhttpRequests, BasicAndBearerAuthentication) {
+  http_server server;
+  struct row {
+    const char *path;
+    const char *options;
+    int status;
+  };
+  const row rows[] = {
+      {"/basic/alice/s3cret", "{username = 'alice', password = 's3cret'}", 200},
+      {"/basic/alice/s3cret", "{username = 'alice', password = 'wrong'}", 401},
+      {"/basic/alice/s3cret", "{}", 401},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = true}", 200},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = 1}", 200},
+      {"/bearer/tok123", "{password = 'tok123'}", 401},
+      {"/bearer/tok123", "{password = 'tok123', tokenauth = false}", 401},
+      {"/bearer/tok123", "{password = 'other', tokenauth = true}", 401},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.path) + " " + r.options);
+    std::string out = output_of(server,
+                                "local c = vekhttp.create(base .. '" + std::string(r.path) + "', " +
+                                    r.options + ")\n"
+                                "print((c:get({})))\n");
+    EXPECT_EQ(out, std::to_string(r.status) + "\n");
+  }
+}
+
+TEST(VekhttpRequests, ProxiesByUrlOrByHostAndPortWithTheirCredentials) {
+  http_server server;
+  const std::string port = std::to_string(server.port());
+  struct row {
+    const char *path;
+    std::string options;
+    std::string expected;
+  };
+  const row rows[] = {
+      {"/bytes/10", "{proxyurl = base}", "200 yes "},
+      {"/bytes/10", "{proxyhost = '127.0.0.1', proxyport = " + port + "}", "200 yes "},
+      {"/bytes/10", "{proxyurl = 'http://127.0.0.1:1', proxyhost = '127.0.0.1', proxyport = " + port + "}",
+       "200 yes "},
+      {"/proxy-auth", "{proxyurl = base}", "407 yes "},
+      /* "pu:pp" */
+      {"/proxy-auth", "{proxyurl = base, proxyusername = 'pu', proxypassword = 'pp'}", "200 yes Basic cHU6cHA="},
+      {"/proxy-auth", "{proxyhost = '127.0.0.1', proxyport = " + port +
+                          ", proxyusername = 'pu', proxypassword = 'pp'}",
+       "200 yes Basic cHU6cHA="},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.options);
+    std::string out = output_of(server,
+                                "local c = vekhttp.create('http://origin.invalid" + std::string(r.path) +
+                                    "', " + r.options + ")\n"
+                                "local proxied = 'no'\n"
+                                "local status, reason, body = gather(c, 'get', {header_out = function(_, line)\n"
+                                "  if line == 'X-Proxied: yes' then proxied = 'yes' end\n"
+                                "end})\n"
+                                "print(status, proxied, status == 200 and body:match('^Basic') and body or '')\n");
+    EXPECT_EQ(out, r.expected + "\n");
+  }
+}
+
+TEST(VekhttpRequests, ARedirectReachesTheScriptAndIsNotFollowed) {
+  http_server server;
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/redirect/10')\n"
+                              "local location\n"
+                              "local status, reason, body = gather(c, 'get', {header_out = function(_, line)\n"
+                              "  location = line:match('^Location: (.*)$') or location\n"
+                              "end})\n"
+                              "print(status, reason, location, body)\n"
+                              "local h = vekhttp.create(base .. '/hits')\n"
+                              "local _, _, hits = gather(h, 'get', {})\n"
+                              "print(hits)\n");
+  EXPECT_EQ(out, "302 Found /bytes/10 moved\n1\n");
+}
+
+TEST(VekhttpRequests, NoSecretReachesTheLog) {
+  http_server server;
+  int closed_port;
+  {
+    silent_listener listener;
+    closed_port = std::stoi(listener.url().substr(17));
+  }
+  const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port);
+  const std::string secrets[] = {"pw-s3cret", "url-s3cret", "proxy-s3cret", "token-s3cret"};
+  const std::string code =
+      "local targets = {base .. '/status/599', '" + closed + "/x',\n"
+      "  'http://someone:url-s3cret@127.0.0.1:" + std::to_string(server.port()) + "/status/599'}\n"
+      "for _, url in ipairs(targets) do\n"
+      "  for _, opts in ipairs({\n"
+      "      {username = 'someone', password = 'pw-s3cret', proxyusername = 'p', proxypassword = 'proxy-s3cret'},\n"
+      "      {password = 'token-s3cret', tokenauth = true}}) do\n"
+      "    local c = vekhttp.create(url, opts)\n"
+      "    print(c:get({}))\n"
+      "    print(c:head({}))\n"
+      "  end\n"
+      "end\n";
+  run_result r = run_script(server, code);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_NE(r.out.find("599 599"), std::string::npos) << r.out;
+  for (const std::string &secret : secrets) {
+    EXPECT_EQ(r.out.find(secret), std::string::npos) << secret << "\n" << r.out;
+    EXPECT_EQ(r.err.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST(VekhttpRequests, NonAsciiHeaderLinesArriveAndLongReasonsAreCutBeforeACharacter) {
+  http_server server;
+  std::string e150;
+  for (int i = 0; i < 150; ++i) e150 += "\xc3\xa9";
+  struct row {
+    const char *query;
+    std::string line;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"caf%C3%A9", "HTTP/1.1 200 caf\xc3\xa9", "caf\xc3\xa9"},
+      {"E", "HTTP/1.1 200 " + e150, e150.substr(0, 200)},
+      {"aE", "HTTP/1.1 200 a" + e150, "a" + e150.substr(0, 198)},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.query);
+    std::string out = output_of(server,
+                                "local e = string.rep('%C3%A9', 150)\n"
+                                "local q = ('" + std::string(r.query) + "'):gsub('E', function() return e end)\n"
+                                "local c = vekhttp.create(base .. '/status/200?reason=' .. q)\n"
+                                "local status, reason = c:get({header_out = function(_, line, first)\n"
+                                "  if first then print(line) end\n"
+                                "end})\n"
+                                "print(reason)\n");
+    EXPECT_EQ(out, r.line + "\n" + r.reason + "\n");
+  }
+  std::string out = output_of(server,
+                              "local c = vekhttp.create(base .. '/echo')\n"
+                              "print(pcall(c.post, c, {content_type = string.rep('a', 512), request = 'x'}))\n"
+                              "print(pcall(c.post, c, {content_type = string.rep('a', 513), request = 'x'}))\n");
+  EXPECT_EQ(out,
+            "true 200 OK\n"
+            "ERROR: A text of the HTTP client could not be converted.\n"
+            "false A text of the HTTP client could not be converted.\n");
+}
+
+TEST(VekhttpRequests, SlowAndEndlessAnswersEndAtTheTimeLimit) {
+  http_server server;
+  temp_folder dir("vekhttp-slow");
+  for (const char *path : {"/slow/4000", "/endless"}) {
+    SCOPED_TRACE(path);
+    run_result r = run_http_script(dir,
+                                   "local options = ...\n"
+                                   "local c = vekhttp.create(options.url .. '" + std::string(path) + "')\n"
+                                   "local bytes = 0\n"
+                                   "local status, message = c:get({response = function(_, p) bytes = bytes + #p end})\n"
+                                   "print(status, type(message), #message > 0)\n"
+                                   "print((vekhttp.create(options.url .. '/bytes/10'):head({})))\n",
+                                   server.url(""), {}, {"--setting", "JVHTTP.TIMEOUT=1"});
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find("nil ")), "nil string true\n200\n") << r.out;
+  }
+}
+
+TEST(VekhttpRequests, HttpsPeersAreVerifiedAgainstTheGivenAuthority) {
+  temp_folder dir("vekhttp-tls");
+  const std::string cert = (dir.path() / "cert.pem").string(), key = (dir.path() / "key.pem").string();
+  run_result made = run_program("/usr/bin/openssl",
+                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                                 "-out", cert});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  http_server server({"--https", cert, key});
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.port());
+  const std::string code =
+      "local options = ...\n"
+      "local c = vekhttp.create(options.url .. '/bytes/1000')\n"
+      "local parts = {}\n"
+      "local status, reason = c:get({response = function(_, p) parts[#parts + 1] = p end})\n"
+      "local expected = {}\n"
+      "for i = 0, 999 do expected[#expected + 1] = string.char(i % 251) end\n"
+      "print(status, status and #table.concat(parts) or '', table.concat(parts) == table.concat(expected))\n";
+  const std::string body = curl_body(url + "/bytes/1000", {"--cacert", cert});
+  ASSERT_EQ(body, pattern(1000));
+  run_result refused = run_http_script(dir, code, url);
+  EXPECT_EQ(refused.out.rfind("nil ", 0), 0u) << refused.out;
+  temp_folder scripts("vekhttp-tls-run");
+  run_result accepted = run_http_script(scripts, code, url, {},
+                                        {"--setting", "JVHTTP.CA_FILE=" + cert});
+  EXPECT_EQ(accepted.out, "200 1000 true\n") << accepted.out;
+}
+
 }  // namespace
 }  // namespace vektest

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "hostkernel/classes/template/template_store.h"
@@ -138,17 +137,31 @@ std::unique_ptr<hk::session> layout_session(const std::string &store, std::FILE 
 }
 
 std::string failure_text(hk::session &session, vek::status_t status) {
-  return hk::status_text(status, session.inserts().take());
+  std::string text = hk::status_text(status, session.inserts().take());
+  for (std::string_view level : {"ERROR: ", "WARNING: "})
+    if (text.compare(0, level.size(), level) == 0) return text.substr(level.size());
+  return text;
+}
+
+bool read_file(const std::string &path, std::string *bytes) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(bytes->data(), size));
 }
 
 bool read_template_file(const std::string &path, std::string *class_name, std::string *body,
                         std::string *error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!read_file(path, &bytes)) {
     *error = "it cannot be read";
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() > INT32_MAX || bytes.compare(0, hk::template_file_magic.size(),
                                                 hk::template_file_magic) != 0) {
     *error = "it is not a stored template";

@@ -45,6 +45,9 @@ std::unique_ptr<hk::session> layout_session(const std::string &store, std::FILE 
 /* The message of a failure with its inserts. */
 std::string failure_text(hk::session &session, vek::status_t status);
 
+/* The bytes of a file; false when it cannot be read. */
+bool read_file(const std::string &path, std::string *bytes);
+
 /* A template file: the class name its header names and the bytes after
  * the header; false with *error when the file is not a template. */
 bool read_template_file(const std::string &path, std::string *class_name, std::string *body,

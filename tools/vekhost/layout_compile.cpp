@@ -5,9 +5,6 @@
  */
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "frame/dispatch.h"
 #include "host/template.h"
@@ -55,25 +52,16 @@ int parse(std::span<char *> args, compile_request *r) {
   return exit_ok;
 }
 
-size_t count_nodes(const stored_node *node) {
-  if (node == nullptr) return 0;
-  size_t n = 1 + count_nodes(node->header.get()) + count_nodes(node->footer.get());
-  for (const stored_node &child : node->children) n += count_nodes(&child);
-  return n;
-}
-
 }  // namespace
 
 int run_layout_compile(std::span<char *> args) {
   compile_request request;
   if (int rc = parse(args, &request); rc != exit_ok) return rc;
-  std::ifstream in(request.source, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(request.source, ec)) {
+  std::string text;
+  if (!read_file(request.source, &text)) {
     std::fprintf(stdout, "ERROR: The layout source %s cannot be read.\n", request.source.c_str());
     return exit_failed;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   auto session = layout_session(request.store, stdout);
   if (!session) return exit_failed;
@@ -104,14 +92,16 @@ int run_layout_compile(std::span<char *> args) {
 
   std::string path = (fs::path(request.store) / (request.name + ".tpl")).string();
   std::string class_name, body, error;
-  stored_layout stored;
   size_t nodes = 0;
-  if (read_template_file(path, &class_name, &body, &error) &&
-      decode_stored_layout(class_name, body, &stored, &error))
-    for (const auto &tree : stored.trees) nodes += count_nodes(tree.get());
+  if (read_template_file(path, &class_name, &body, &error))
+    count_stored_nodes(class_name, body, &nodes);
+  auto counted = [](size_t n, const char *what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
   session->log().line("NOTE: The layout " + request.name + " was compiled from " +
-                      std::to_string(source.statements) + " statements into " +
-                      std::to_string(nodes) + " nodes and stored in " + path + ".");
+                      counted(static_cast<size_t>(source.statements), "statement") + " into " +
+                      counted(nodes, "node") + " and stored in the item store as " +
+                      request.name + ".tpl.");
   return exit_ok;
 }
 

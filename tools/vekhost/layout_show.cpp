@@ -184,9 +184,14 @@ std::string item_display(const stored_item &item) {
   switch (item.type) {
     case vek::item_type_char: return "'" + std::string(1, static_cast<char>(item.integer)) + "'";
     case vek::item_type_cstring: case vek::item_type_text: case vek::item_type_host_string: {
-      std::string out;
-      write_string(out, item.text);
-      return out;
+      /* As written, but for quotes and control characters. */
+      std::string out = "\"";
+      for (unsigned char c : item.text) {
+        if (c == '"') out += "\\\"";
+        else if (c < 0x20 || c == 0x7F) out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else out += static_cast<char>(c);
+      }
+      return out + "\"";
     }
     case vek::item_type_object: {
       std::string out = "[";

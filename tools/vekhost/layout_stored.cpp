@@ -147,6 +147,93 @@ bool decode_stored_layout(const std::string &class_name, const std::string &byte
   return true;
 }
 
+namespace {
+
+/* Walks stored values and nodes without keeping them. */
+struct skipper {
+  std::string_view bytes;
+  size_t at = 0;
+
+  bool integer(int32_t *value) {
+    at = (at + 3) & ~size_t{3};
+    if (bytes.size() < 4 || at > bytes.size() - 4) return false;
+    auto p = reinterpret_cast<const unsigned char *>(bytes.data() + at);
+    *value = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                  uint32_t{p[3]} << 24);
+    at += 4;
+    return true;
+  }
+
+  bool text() {
+    int32_t length = 0;
+    if (!integer(&length) || length < 0 || static_cast<size_t>(length) > bytes.size() - at)
+      return false;
+    at += static_cast<size_t>(length);
+    return true;
+  }
+
+  bool value() {
+    int32_t id = 0, type = 0, n = 0;
+    if (!integer(&id) || !integer(&type)) return false;
+    switch (type) {
+      case vek::item_type_double: return integer(&n) && integer(&n);
+      case vek::item_type_cstring: case vek::item_type_text: case vek::item_type_host_string:
+        return text();
+      case vek::item_type_object:
+        if (!integer(&n) || n < 0) return false;
+        for (int32_t i = 0; i < 2 * n; ++i)
+          if (!text()) return false;
+        return true;
+      default: return integer(&n);
+    }
+  }
+
+  bool values(int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+      if (!value()) return false;
+    return true;
+  }
+
+  /* A count stored as a value (the template's part). */
+  bool counted(int32_t *count) {
+    int32_t id = 0, type = 0;
+    return integer(&id) && integer(&type) && type == vek::item_type_int && integer(count) &&
+           *count >= 0;
+  }
+
+  bool node(size_t *nodes, int level) {
+    int32_t kind = 0, flags = 0, children = 0, count = 0;
+    if (level > level_limit || !integer(&kind) || !integer(&flags)) return false;
+    if ((flags & flag_children) && !integer(&children)) return false;
+    if ((flags & flag_where) && !text()) return false;
+    if (!integer(&count) || count < 0 || !values(count)) return false;
+    ++*nodes;
+    if ((flags & flag_header) && !node(nodes, level + 1)) return false;
+    if ((flags & flag_footer) && !node(nodes, level + 1)) return false;
+    for (int32_t i = 0; i < children; ++i)
+      if (!node(nodes, level + 1)) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool count_stored_nodes(const std::string &class_name, const std::string &bytes, size_t *nodes) {
+  *nodes = 0;
+  skipper s{bytes};
+  int32_t count = 0;
+  if (!s.values(3) || !s.counted(&count) || !s.values(2 * count) || !s.counted(&count) ||
+      !s.values(5 * count))
+    return false;
+  if (class_name != "TEMPLATE.LAYOUT") return true;
+  for (int tree = 0; tree < 5; ++tree) {
+    int32_t present = 0;
+    if (!s.integer(&present)) return false;
+    if (present > 0 && !s.node(nodes, 1)) return false;
+  }
+  return true;
+}
+
 const char *node_kind_name(int32_t kind) {
   static const char *const names[] = {
       "region",      "cell",        "title line",   "footnote line", "text line",  "path",

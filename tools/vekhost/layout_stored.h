@@ -62,6 +62,10 @@ struct stored_layout {
 bool decode_stored_layout(const std::string &class_name, const std::string &bytes,
                           stored_layout *out, std::string *error);
 
+/* The number of nodes in a template's stored bytes, reading no more than
+ * it must; false when they are damaged. */
+bool count_stored_nodes(const std::string &class_name, const std::string &bytes, size_t *nodes);
+
 /* The name of a node kind ("region", "cell", ...). */
 const char *node_kind_name(int32_t kind);
 

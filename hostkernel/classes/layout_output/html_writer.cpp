@@ -272,6 +272,9 @@ void html_writer::region_start(std::string_view role, int32_t count,
                                const vek::host_arg_item *items) {
   close_replay();
   std::string css = inline_css(count, items);
+  /* A region's header and footer regions take its whole width. */
+  if (role == "header-region" || role == "footer-region")
+    css = css.empty() ? "grid-column:1/-1" : "grid-column:1/-1;" + css;
   out_ += "<div class=\"region";
   if (!role.empty()) {
     out_ += ' ';

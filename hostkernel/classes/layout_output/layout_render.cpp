@@ -1,13 +1,18 @@
 #include "hostkernel/classes/layout_output/layout_render.h"
 
+#include <strings.h>
+
 #include <memory>
+#include <optional>
 
 #include "frame/dispatch.h"
 #include "host/ids.h"
 #include "hostkernel/classes/layout_output/caller.h"
 #include "hostkernel/classes/layout_output/layout_events.h"
 #include "hostkernel/classes/style_class.h"
+#include "hostkernel/classes/template/template_state.h"
 #include "hostkernel/classes/template/template_store.h"
+#include "hostkernel/macros.h"
 #include "hostkernel/messages.h"
 #include "hostkernel/output_contexts.h"
 #include "hostkernel/session.h"
@@ -78,6 +83,42 @@ void set_page_values(void *style, const layout_page &page) {
   style_set(style, "_byline_", page.byline.value_or(""));
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+/* The template's variables into the body style: DYNAMIC ones from the
+ * values given, MVAR and NMVAR ones from the session's macro variables,
+ * else their defaults.  A value for no DYNAMIC variable is refused. */
+bool declared_values(void *layout, void *style,
+                     const std::vector<std::pair<std::string, std::string>> &values,
+                     std::string *message) {
+  template_state *t = template_state_of(layout);
+  for (const auto &[name, value] : values) {
+    bool declared = false;
+    for (const template_variable &v : t ? t->variables : std::vector<template_variable>{})
+      declared = declared || (v.kind == variable_dynamic && same_name(v.name, name));
+    if (!declared) {
+      *message = "--set " + name + ": the template declares no DYNAMIC variable " + name;
+      return false;
+    }
+  }
+  if (t == nullptr) return true;
+  for (const template_variable &v : t->variables) {
+    std::optional<std::string> value;
+    if (v.kind == variable_dynamic) {
+      for (const auto &[name, given] : values)
+        if (same_name(name, v.name)) value = given;
+    } else {
+      std::string text;
+      if (macro_table::session_table().get_text(v.name, &text) == macro_ok) value = text;
+    }
+    if (!value && v.has_default) value = v.default_value;
+    if (value) style_set(style, v.name, *value);
+  }
+  return true;
+}
+
 }  // namespace
 
 layout_outcome render_layout(session &s, const layout_render_options &options,
@@ -98,7 +139,8 @@ layout_outcome render_layout(session &s, const layout_render_options &options,
     return layout_outcome::failed;
   }
   run.out_->set_today(options.today);
-  for (const auto &[name, value] : options.values) style_set(run.body_style_, name, value);
+  if (!declared_values(run.layout_, run.body_style_, options.values, message))
+    return layout_outcome::bad_input;
 
   status_t status = vek::kernel_call_method(run.layout_, nullptr, method_select_entries, 0, nullptr);
   if (vek::status_failed(status)) {

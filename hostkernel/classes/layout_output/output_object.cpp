@@ -188,6 +188,15 @@ status_t layout_output::event(uint32_t id, int32_t count, host_arg_item *items) 
     described_.push_back(std::move(d));
     return vek::status_ok;
   }
+  status_t before = vek::status_ok;
+  if (id == event_region_end && html_ && html_->current_part() == page_part::body &&
+      html_->depth() == 1 && integer(count, items, item_region_role, 0) == 0 &&
+      !root_footer_done_) {
+    /* The body's region ends: its footer region first. */
+    root_footer_done_ = true;
+    if (layout_says(getter_node_footer)) before = call_layout(method_render_node_footer);
+    if (vek::status_failed(before)) return before;
+  }
   trace(event_trace_line(id, count, items));
   if (!html_) return vek::status_ok;
   switch (id) {
@@ -195,21 +204,14 @@ status_t layout_output::event(uint32_t id, int32_t count, host_arg_item *items) 
       int32_t role = integer(count, items, item_region_role, 0);
       if (role == role_page_footer) html_->part(page_part::footer);
       html_->region_start(role_name(role), count, items);
-      if (html_->current_part() == page_part::body && html_->depth() == 1 && !root_header_done_) {
+      if (html_->current_part() == page_part::body && html_->depth() == 1 && role == 0 &&
+          !root_header_done_) {
         root_header_done_ = true;
         if (layout_says(getter_node_header)) return call_layout(method_render_node_header);
       }
       return vek::status_ok;
     }
-    case event_region_end: {
-      status_t status = vek::status_ok;
-      if (html_->current_part() == page_part::body && html_->depth() == 1 && !root_footer_done_) {
-        root_footer_done_ = true;
-        if (layout_says(getter_node_footer)) status = call_layout(method_render_node_footer);
-      }
-      html_->region_end();
-      return status;
-    }
+    case event_region_end: html_->region_end(); return before;
     case event_cell: html_->cell(count, items); return vek::status_ok;
     case event_line_start:
       line_kind_ = integer(count, items, item_line_kind, 0);

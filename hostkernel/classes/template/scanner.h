@@ -118,7 +118,7 @@ class template_scanner {
   bool scan_number(const token_expectation &expected, size_t start);
   bool scan_quoted(size_t start);
 
-  uint64_t tag_ = scanner_tag;
+  [[maybe_unused]] uint64_t tag_ = scanner_tag;
   vek::scan_token token_{};
   const grammar_view &grammar_;
   std::string_view source_;

@@ -31,7 +31,7 @@ class symbol_table {
   const host_string *lookup(std::string_view name) const;
 
  private:
-  uint64_t tag_ = table_tag;
+  [[maybe_unused]] uint64_t tag_ = table_tag;
   std::deque<owned_host_string> names_;
   size_t known_ = 0;
 };

@@ -302,6 +302,8 @@ step stream_reader::read_deflated(unsigned char *out, size_t capacity, size_t *g
     if (header_sizes_ && produced_ > size_)
       return fail(reader_failure::damaged, "the entry's data runs past its size");
     if (z.avail_out < out_before) break;   /* give what there is */
+    if (used == 0)
+      return fail(reader_failure::damaged, "the entry's deflated data goes no further");
   }
   size_t n = static_cast<size_t>(z.next_out - out);
   crc_ = static_cast<uint32_t>(crc32_z(crc_, out, n));

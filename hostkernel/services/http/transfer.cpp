@@ -19,7 +19,9 @@ http_transfer::http_transfer(CURL *easy, vek::http_wait_record *wait)
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &read_callback);
   curl_easy_setopt(easy_, CURLOPT_READDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(http_body_piece));
+  /* Large reads: fewer trips through curl and the waits for a body. */
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(http_receive_buffer));
+  staged_body_.reserve(http_body_piece);
 }
 
 http_transfer::~http_transfer() {
@@ -93,20 +95,24 @@ bool http_transfer::deliver_staged() {
       return false;
     }
   }
+  /* The sink may run a nested transfer, or end this one: the pieces are
+   * handed over from a buffer of their own, which is kept for the next. */
   std::string body;
   body.swap(staged_body_);
-  for (size_t at = 0; at < body.size(); at += http_body_piece) {
+  bool going = true;
+  for (size_t at = 0; going && at < body.size(); at += http_body_piece) {
     size_t n = std::min(http_body_piece, body.size() - at);
     vek::status_t s = body_ ? body_(std::string_view(body).substr(at, n)) : 0;
     if (s != 0) {
       failure_ = s;
-      return false;
+      going = false;
     }
   }
-  /* The buffer keeps its room for the next piece. */
-  body.clear();
-  if (staged_body_.empty()) staged_body_.swap(body);
-  return true;
+  if (staged_body_.empty()) {
+    body.clear();
+    staged_body_.swap(body);
+  }
+  return going;
 }
 
 void http_transfer::resume() {

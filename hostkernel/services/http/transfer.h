@@ -30,6 +30,8 @@ namespace hk {
 
 /* The largest piece of a response body handed to the body sink at once. */
 constexpr size_t http_body_piece = 512 * 1024;
+/* The size of curl's receive buffer. */
+constexpr size_t http_receive_buffer = 512 * 1024;
 
 class http_transfer {
  public:
