@@ -364,6 +364,8 @@ const id_name_pair table[] = {
     {1050, "x"},
     {1051, "y"},
     {371, "top_space"},
+    /* the template's notes (TEMPLATE.TEMPLATE answers them) */
+    {5617, "notes"},
     /* report graphs: views, images, templates and graph destinations */
     {263, "template_query"},
     {766, "view_finish"},
