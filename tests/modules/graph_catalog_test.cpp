@@ -28,6 +28,7 @@ TEST_F(GraphCatalog, AnEntryIsAFileOfItsLibrefsFolder) {
   for (const entry_case &c : {entry_case{"WORK.GRAPHS.PLOT.PNG", true, "work/graphs/plot.png"},
                               entry_case{"work.graphs.plot1.svg", true, "work/graphs/plot1.svg"},
                               entry_case{"NOLIB.GRAPHS.PLOT.PNG", false, nullptr},
+                              entry_case{"WORKWORKWORK.GRAPHS.PLOT.PNG", false, nullptr},
                               entry_case{"WORK.GRAPHS.PLOT", false, nullptr},
                               entry_case{"WORK.../x.PNG", false, nullptr},
                               entry_case{"WORK.GR/APHS.PLOT.PNG", false, nullptr}}) {
