@@ -9,9 +9,13 @@ every generated layout, and counts instructions with valgrind's callgrind:
 
   compile: vekhost layout compile (compiling and storing) over N lines
            against the recognizer over the same file;
-  scaling: instructions and peak memory (resident, of a run without
-           valgrind) per line at SMALL and LARGE lines, each less a run
-           over one block, so that start-up drops out.
+  scaling: instructions and peak heap (valgrind's massif, the most the
+           program's allocations held at once) per line at SMALL and LARGE
+           lines, each less a run over one block, so that start-up drops
+           out; the peak resident memory of a run without valgrind is shown
+           beside it (it also holds what the allocator keeps of freed
+           buffers, which varies with the sizes a run happens to grow
+           through).
 """
 import argparse
 import os
@@ -26,7 +30,7 @@ ROOT = os.path.dirname(HERE)
 GOALS = {
     "compile (vekhost instructions / recognizer instructions)": ("<=", 5.0),
     "instructions per line (LARGE / SMALL)": ("<=", 1.15),
-    "peak memory per line (LARGE / SMALL)": ("<=", 1.15),
+    "peak heap per line (LARGE / SMALL)": ("<=", 1.15),
 }
 
 BLOCK = [
@@ -90,6 +94,14 @@ def instructions(argv, work, stdin_path=None):
     sys.exit("no instruction count in callgrind's output")
 
 
+def heap_peak(argv, work):
+    out = os.path.join(work, "massif.out")
+    subprocess.run(["valgrind", "--tool=massif", f"--massif-out-file={out}"] + argv,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    with open(out) as f:
+        return max(int(m.group(1)) for m in re.finditer(r"mem_heap_B=(\d+)", f.read()))
+
+
 def check(name, value):
     op, goal = GOALS[name]
     ok = value <= goal if op == "<=" else value >= goal
@@ -133,19 +145,25 @@ def main():
 
         base = len(BLOCK)
         base_ir = instructions(compile_argv(base), work)
+        base_heap = heap_peak(compile_argv(base), work)
         base_rss = min(run(compile_argv(base)) for _ in range(3))
         per_line = {}
         for lines in (args.small, args.large):
             ir = instructions(compile_argv(lines), work)
+            heap = heap_peak(compile_argv(lines), work)
             rss = min(run(compile_argv(lines)) for _ in range(3))
-            per_line[lines] = ((ir - base_ir) / (lines - base), (rss - base_rss) / (lines - base))
-            print(f"{lines} lines: {per_line[lines][0]:,.0f} instructions and "
-                  f"{per_line[lines][1] * 1024:,.0f} bytes of peak memory a line "
-                  f"(peak {rss / 1024:.1f} MiB)")
+            per_line[lines] = ((ir - base_ir) / (lines - base), (heap - base_heap) / (lines - base),
+                               (rss - base_rss) * 1024 / (lines - base))
+            print(f"{lines} lines: {per_line[lines][0]:,.0f} instructions, "
+                  f"{per_line[lines][1]:,.0f} bytes of peak heap and "
+                  f"{per_line[lines][2]:,.0f} of peak resident memory a line "
+                  f"(peak heap {heap / 2**20:.1f} MiB, resident {rss / 1024:.1f} MiB)")
         ok &= check("instructions per line (LARGE / SMALL)",
                     per_line[args.large][0] / per_line[args.small][0])
-        ok &= check("peak memory per line (LARGE / SMALL)",
+        ok &= check("peak heap per line (LARGE / SMALL)",
                     per_line[args.large][1] / per_line[args.small][1])
+        print(f"peak resident memory per line (LARGE / SMALL): "
+              f"{per_line[args.large][2] / per_line[args.small][2]:.3f}")
         return 0 if ok else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -50,8 +50,8 @@ constexpr status_t status_zip_path_missing = status_code(0x8012247Au);
 constexpr status_t status_zip_path_not_file = status_code(0x8012247Bu);
 constexpr status_t status_zip_output_exists = status_code(0x0012247Cu);
 constexpr status_t status_zip_no_entry = status_code(0x8012247Du);
-/* The libraries' own refusals: an entry name, an entry not current, a
- * count out of range. */
+/* The libraries' own refusals: an entry name or a link not written out,
+ * an entry object that is not the current or open one. */
 constexpr status_t status_zip_name_refused = status_code(0x8012247Eu);
 constexpr status_t status_zip_entry_not_current = status_code(0x8012247Fu);
 
@@ -62,8 +62,6 @@ constexpr status_t status_zip_check_failed = status_code(0x80001082u); /* entry,
 constexpr status_t status_zip_not_positioned = status_code(0x80001083u); /* file */
 constexpr status_t status_zip_bad_name = status_code(0x80001084u);     /* name, why */
 constexpr status_t status_zip_stream_state = status_code(0x80001085u); /* what */
-constexpr status_t status_zip_open_failed = status_code(0x80001086u);  /* archive, reason */
-constexpr status_t status_zip_link_refused = status_code(0x80001087u); /* entry */
 
 }  // namespace vek
 

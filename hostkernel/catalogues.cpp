@@ -49,6 +49,7 @@ const status_entry statuses[] = {
     {0x80008001u, "The object has no method of that id."},
     {0x80008002u, "The object has no value for an attribute asked for."},
     {0x80008008u, "The class %1 is not defined by the module %2."},
+    {0x80008009u, "The arguments of the request are not valid."},
     /* report graphs */
     {0x80122018u, "The graph template could not be loaded."},
     {0x80122251u, "A temporary file could not be named: %1"},
@@ -65,7 +66,6 @@ const status_entry statuses[] = {
     {0x80122280u, "The picture %1 is missing or empty; it is not referenced."},
     {0x80122281u, "The file %1 could not be written."},
     {0x80122282u, "The destination cannot draw %1."},
-    {0x80008009u, "The arguments of the request are not valid."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},
@@ -260,8 +260,6 @@ const status_entry statuses[] = {
     {0x80001083u, "The file %1 cannot be positioned, which a zip archive being written needs."},
     {0x80001084u, "The zip entry %1 is not written: %2."},
     {0x80001085u, "The zip stream cannot do that: %1."},
-    {0x80001086u, "The zip archive %1 cannot be opened: %2."},
-    {0x80001087u, "The zip entry %1 is a link; it is not extracted."},
 
     /* layout rendering, entry selection and document replay */
     {0x800010A0u, "The document path '%1' cannot be replayed: %2."},
@@ -271,6 +269,7 @@ const status_entry statuses[] = {
     {0x800010A6u, "The document manager refuses the code at character %1, %2: %3 expected."},
     {0x800010A7u, "The document store has no document %1."},
     {0x800010A8u, "The entry events of %1 cannot be read back: %2."},
+    {0x800010AAu, "An output event went to an object that takes no output events."},
     /* layout templates */
     {0x80000000u, "The stored layout trees end early."},
     {0x80125001u, "A layout node holds at most 20 items; this statement would give it one more."},

@@ -274,6 +274,7 @@ const id_name_pair table[] = {
     {431, "render_by_group"},
     {522, "compile_template"},
     {1825, "read_overrides"},
+    {5617, "notes"},
     {545, "select_entries"},
     {5748, "render_page_header"},
     {5749, "render_page_footer"},
@@ -325,6 +326,7 @@ const id_name_pair table[] = {
     {442, "skip_selection"},
     {440, "describe_start"},
     {2723, "describe_end"},
+    {5617, "notes"},
     {621, "node_items"},
     {3124, "node_kind"},
     {2701, "page_name"},
@@ -340,6 +342,7 @@ const id_name_pair table[] = {
     {179, "render_end"},
 
     /* what layout statements give their nodes */
+    {5617, "notes"},
     {5753, "root_region"},
     {2128, "page_break"},
     {3081, "region_kind"},
@@ -364,8 +367,6 @@ const id_name_pair table[] = {
     {1050, "x"},
     {1051, "y"},
     {371, "top_space"},
-    /* the template's notes (TEMPLATE.TEMPLATE answers them) */
-    {5617, "notes"},
     /* report graphs: views, images, templates and graph destinations */
     {263, "template_query"},
     {766, "view_finish"},

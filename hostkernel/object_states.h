@@ -4,13 +4,17 @@
  * data holds a plain pointer to it; the session owns it, so that it is freed
  * when the object ends or, for an object nobody ended, with the session.
  * Others that need the state beyond the object's end (an iterator over a
- * collection) hold a shared reference.
+ * collection) hold a shared reference.  An object may hold one state of
+ * each type: a class and the classes derived from it each keep their own.
  */
 #ifndef VEK_HOSTKERNEL_OBJECT_STATES_H
 #define VEK_HOSTKERNEL_OBJECT_STATES_H
 
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace hk {
 
@@ -19,21 +23,41 @@ class object_states {
   template <typename T>
   T *attach(void *object, std::shared_ptr<T> state) {
     T *raw = state.get();
-    states_[object] = std::move(state);
+    held &h = states_[object];
+    for (auto &entry : h) {
+      if (entry.first == typeid(T)) {
+        entry.second = std::move(state);
+        return raw;
+      }
+    }
+    h.emplace_back(typeid(T), std::move(state));
+    ++count_;
     return raw;
   }
 
   template <typename T>
   std::shared_ptr<T> shared(void *object) const {
     auto it = states_.find(object);
-    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    if (it == states_.end()) return nullptr;
+    for (const auto &entry : it->second)
+      if (entry.first == typeid(T)) return std::static_pointer_cast<T>(entry.second);
+    return nullptr;
   }
 
-  void detach(void *object) { states_.erase(object); }
-  size_t size() const { return states_.size(); }
+  /* Ends every state the object holds. */
+  void detach(void *object) {
+    auto it = states_.find(object);
+    if (it == states_.end()) return;
+    count_ -= it->second.size();
+    states_.erase(it);
+  }
+  size_t size() const { return count_; }
 
  private:
-  std::unordered_map<void *, std::shared_ptr<void>> states_;
+  /* An object's states by type: rarely more than one. */
+  using held = std::vector<std::pair<std::type_index, std::shared_ptr<void>>>;
+  std::unordered_map<void *, held> states_;
+  size_t count_ = 0;
 };
 
 }  // namespace hk

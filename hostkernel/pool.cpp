@@ -49,11 +49,16 @@ size_t room_for(int64_t size) {
   return static_cast<size_t>(size);
 }
 
-void *op_allocate(pool *p, int64_t size, uint32_t flags) { return p->allocate(size, flags); }
+/* The operations take the pool as the untyped word callers hand them. */
+void *op_allocate(void *p, int64_t size, uint32_t flags) {
+  return static_cast<pool *>(p)->allocate(size, flags);
+}
 
-void op_free(pool *p, void *block, int64_t /*size*/, uint32_t /*flags*/) { p->free(block); }
+void op_free(void *p, void *block, int64_t /*size*/, uint32_t /*flags*/) {
+  static_cast<pool *>(p)->free(block);
+}
 
-void op_release(pool *p) { session::current().destroy_pool(p); }
+void op_release(void *p) { session::current().destroy_pool(static_cast<pool *>(p)); }
 
 }  // namespace
 

@@ -5,6 +5,13 @@
 
 namespace vek {
 
+void forget_layout_trees(layout_instance &layout) {
+  layout.root = layout.current = layout.entry_list = nullptr;
+  layout.page_header = layout.page_footer = layout.by_group = nullptr;
+  layout.saved_current = nullptr;
+  layout.building = nullptr;
+}
+
 build_state *layout_build_state(layout_instance &layout, void *environment) {
   if (layout.building == nullptr)
     layout.building = static_cast<build_state *>(

@@ -28,6 +28,10 @@ struct build_state {
   bool statement_cell;               /* a cell option of this statement made its cell */
 };
 
+/* Drops the layout's trees and build state (their memory goes with the
+ * node pool): what a load or a compile starts from. */
+void forget_layout_trees(layout_instance &layout);
+
 /* The layout's build state, begun when it has none; null when the node
  * pool has no room. */
 build_state *layout_build_state(layout_instance &layout, void *environment);

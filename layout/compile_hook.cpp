@@ -9,6 +9,7 @@
 #include "frame/dispatch.h"
 #include "frame/globals.h"
 #include "host/services.h"
+#include "layout/build_state.h"
 #include "layout/instance.h"
 #include "layout/layout_ids.h"
 #include "layout/layout_methods.h"
@@ -25,7 +26,7 @@ constexpr int32_t provider_failure_code = 1016;
 
 }  // namespace
 
-parse_table_descriptor *parse_table_provider(void *, void *, void *) {
+const parse_table_descriptor *parse_table_provider(void *, void *, void *) {
   auto descriptor = static_cast<parse_table_descriptor *>(pool_allocate(
       host_word(hv_layout_pool), sizeof(parse_table_descriptor), descriptor_block_flags));
   if (descriptor == nullptr) {
@@ -44,6 +45,8 @@ status_t layout_compile(void *object, method_binding *binding, int64_t, int64_t 
                                        &layout.parent.provider, object_pool_environment(object),
                                        vek_module_handle);
   if (status_failed(status)) return status;
+  /* A compile builds the trees anew. */
+  forget_layout_trees(layout);
   return kernel_call_parent(object, binding, layout_method_compile, static_cast<int32_t>(count),
                             items);
 }

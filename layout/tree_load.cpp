@@ -14,6 +14,7 @@
 #include "host/ids.h"
 #include "host/services.h"
 #include "host/store_stream.h"
+#include "layout/build_state.h"
 #include "layout/instance.h"
 #include "layout/layout_ids.h"
 #include "layout/layout_methods.h"
@@ -133,12 +134,6 @@ struct tree_reader {
   }
 };
 
-void forget_trees(layout_instance &layout) {
-  layout.root = layout.current = layout.entry_list = nullptr;
-  layout.page_header = layout.page_footer = layout.by_group = nullptr;
-  layout.saved_current = nullptr;
-  layout.building = nullptr;
-}
 
 }  // namespace
 
@@ -149,7 +144,7 @@ status_t layout_load(void *object, method_binding *binding, int64_t, int64_t cou
       kernel_call_parent(object, binding, layout_method_load, static_cast<int32_t>(count), items);
   if (status_failed(status)) return status;
   if (count < 1 || items == nullptr || items[0].value.ptr == nullptr) return status_bad_request;
-  forget_trees(layout);
+  forget_layout_trees(layout);
   tree_reader reader{static_cast<store_stream *>(items[0].value.ptr),
                      count > 1 ? items[1].value.ptr : nullptr, object_pool_environment(object)};
   for (layout_node **slot : {&layout.page_header, &layout.page_footer, &layout.by_group,

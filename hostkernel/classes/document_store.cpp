@@ -1,12 +1,11 @@
 #include "hostkernel/classes/document_store.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
 
+#include "hostkernel/classes/file_lines.h"
 #include "hostkernel/event_file.h"
 #include "hostkernel/session.h"
 #include "hostkernel/session_tables.h"
@@ -25,65 +24,6 @@ store_table &table(session &s) { return session_table<store_table>(s, &table_key
 
 bool same_nocase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-/* Reads the lines of [offset, end) of a file, a block at a time. */
-class line_range {
- public:
-  ~line_range() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool open(const std::string &path, uint64_t offset, uint64_t end) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    at_ = offset;
-    end_ = end;
-    return fd_ >= 0;
-  }
-  /* The next line into *line (without its line end); false at the range's
-   * end, with *failed set when a read failed or the file got shorter. */
-  bool next(std::string_view *line, bool *failed) {
-    for (;;) {
-      size_t nl = buffer_.find('\n', next_);
-      if (nl != std::string::npos) {
-        *line = std::string_view(buffer_).substr(next_, nl - next_);
-        next_ = nl + 1;
-        return true;
-      }
-      if (at_ >= end_) {
-        if (next_ < buffer_.size()) {
-          *line = std::string_view(buffer_).substr(next_);
-          next_ = buffer_.size();
-          return true;
-        }
-        return false;
-      }
-      buffer_.erase(0, next_);
-      next_ = 0;
-      size_t want = static_cast<size_t>(std::min<uint64_t>(end_ - at_, block));
-      size_t had = buffer_.size();
-      buffer_.resize(had + want);
-      ssize_t got = ::pread(fd_, buffer_.data() + had, want, static_cast<off_t>(at_));
-      if (got <= 0) {
-        *failed = true;
-        return false;
-      }
-      buffer_.resize(had + static_cast<size_t>(got));
-      at_ += static_cast<uint64_t>(got);
-    }
-  }
-
- private:
-  static constexpr size_t block = 1 << 16;
-  int fd_ = -1;
-  uint64_t at_ = 0, end_ = 0;
-  std::string buffer_;
-  size_t next_ = 0;
-};
-
-bool blank(std::string_view line) {
-  for (char c : line)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
-  return true;
 }
 
 }  // namespace
@@ -138,17 +78,16 @@ vek::status_t replay_document(session &s, const stored_document &document,
   for (const document_entry &entry : document.entries) {
     if (!entry_path_matches(request, entry.path)) continue;
     if (request.number != 0 && ++matched != request.number) continue;
-    line_range lines;
-    if (!lines.open(document.file, entry.offset, entry.end)) {
-      s.inserts().set({document.file, "it cannot be opened"});
+    file_lines lines;
+    std::string error;
+    if (!lines.open(document.file, &error, entry.offset, entry.end)) {
+      s.inserts().set({document.file, error});
       return status_replay_read_failed;
     }
     std::string_view line;
-    bool failed = false;
     int64_t number = entry.first_line;
-    std::string error;
-    for (; lines.next(&line, &failed); ++number) {
-      if (blank(line)) continue;
+    for (; lines.next(&line); ++number) {
+      if (blank_line(line)) continue;
       if (!parse_event_line(line, &event, &error)) {
         s.inserts().set({document.file + ":" + std::to_string(number), error});
         return status_replay_read_failed;
@@ -156,8 +95,8 @@ vek::status_t replay_document(session &s, const stored_document &document,
       vek::status_t status = sink.replayed(entry, event);
       if (vek::status_failed(status)) return status;
     }
-    if (failed) {
-      s.inserts().set({document.file, "it changed while it was read"});
+    if (lines.failed()) {
+      s.inserts().set({document.file, lines.error()});
       return status_replay_read_failed;
     }
   }

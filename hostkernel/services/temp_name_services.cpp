@@ -2,7 +2,8 @@
  * Temporary names: a context made for an environment (xtrakcp), prepared
  * (xttpshi), given a prefix and released; host_temp_file_path gives a new
  * fileref whose next assignment to a bare file name lands in the session's
- * temporary folder.
+ * temporary folder.  (host_scanner_control, given such a context, does
+ * nothing and answers null: see scanner_services.cpp.)
  */
 #include <cstring>
 #include <map>

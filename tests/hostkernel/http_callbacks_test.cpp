@@ -80,6 +80,11 @@ TEST(HttpCallbacks, AClientReleasedInItsOwnCallbackEndsItsRequestAndGoesAfterIt)
         released = true;
         c.release_instance();
         EXPECT_NE(hk::find_http_instance(instance), nullptr);   /* not while it runs */
+        int32_t code = -1;
+        EXPECT_EQ(vek::interface_call<vek::status_t>(instance, vek::http_client_head, &code,
+                                                     static_cast<void *>(nullptr),
+                                                     static_cast<void *>(nullptr)),
+                  hk::status_http_closed);
       }
       return vek::status_ok;
     };

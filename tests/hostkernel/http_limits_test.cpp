@@ -4,7 +4,6 @@
  * HTTPS whose peer and host name are verified against the system's or the
  * setting's trusted certificates (made here with openssl).
  */
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,18 +103,9 @@ bool make_certificate(const std::filesystem::path &dir, const std::string &names
                                    "-keyout", (dir / "key.pem").string(), "-out",
                                    (dir / "cert.pem").string(), "-days", "2", "-subj",
                                    "/CN=vek test", "-addext", "subjectAltName=" + names};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::freopen("/dev/null", "w", stderr);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp("openssl", argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  int status = -1;
+  vektest::program_output(args, &status);
+  return status == 0;
 }
 
 TEST(HttpLimits, HttpsPeersAreVerified) {

@@ -2,9 +2,6 @@
  * Bodies and byte ranges read through jvhttp, compared byte for byte with
  * what curl reads from the same URLs of the test server.
  */
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -19,30 +16,10 @@ namespace {
 using vektest::http_client;
 using vektest::http_request_args;
 
-/* curl's standard output for the arguments (no shell). */
+/* curl's standard output for the arguments. */
 std::string curl_output(std::vector<std::string> args) {
-  int out[2];
-  if (::pipe(out) != 0) return "<no pipe>";
   args.insert(args.begin(), {"curl", "-s"});
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp("curl", argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return text;
+  return vektest::program_output(args);
 }
 
 /* A range list of the kinds and numbers of a range text such as

@@ -4,11 +4,6 @@
  * than http and https, range lists that are too long; and the failures
  * that come back from libcurl with its own text.
  */
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -151,18 +146,11 @@ TEST(HttpRefusals, RangeListsOfMoreThanTenRecordsAreRefused) {
 
 TEST(HttpRefusals, ARefusedConnectionFailsWithCurlsText) {
   vektest::module_session ms;
-  int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr *>(&address), size), 0);
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr *>(&address), &size), 0);
-  std::string port = std::to_string(ntohs(address.sin_port));
+  vektest::refusing_port held;
+  ASSERT_NE(held.port(), 0);
+  std::string port = std::to_string(held.port());
   http_client c("http://127.0.0.1:" + port + "/");
   vektest::http_result out = c.get({});
-  ::close(held);
   EXPECT_EQ(out.status, hk::status_http_request_failed);
   EXPECT_EQ(out.message.rfind("ERROR: The HTTP request failed: Failed to connect to 127.0.0.1 port " +
                                   port, 0),

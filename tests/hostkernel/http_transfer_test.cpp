@@ -109,16 +109,9 @@ TEST(HttpTransfer, TimeoutsAndRefusedConnectionsEndTheTransfer) {
 
   /* A port held by a socket that does not listen: the connection is
    * refused, and the error on the socket reaches curl as readiness. */
-  int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr *>(&address), size), 0);
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr *>(&address), &size), 0);
-  outcome refused = fetch("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
-  ::close(held);
+  vektest::refusing_port held;
+  ASSERT_NE(held.port(), 0);
+  outcome refused = fetch("http://127.0.0.1:" + std::to_string(held.port()) + "/");
   EXPECT_EQ(refused.result, CURLE_COULDNT_CONNECT);
   EXPECT_EQ(refused.wait_status, 0);
 }

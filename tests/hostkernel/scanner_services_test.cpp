@@ -68,6 +68,8 @@ TEST_F(scanner_test, WordsBecomeWhatTheParserExpects) {
       {"8.2;", {"nbr", "fmt"}, "fmt:8.2"},
       {"8.2;", {"nbr"}, "nbr:8.2"},
       {"1e3 x", {"nbr"}, "nbr:1e3"},
+      {".5in", {"nbr"}, "nbr:.5"},
+      {".5in", {"."}, ".:."},
       {"50pt", {"int"}, "int:50"},
       {"007", {"int"}, "int:007"},
       {"'it''s' x", {"qs"}, "qs:'it''s'"},

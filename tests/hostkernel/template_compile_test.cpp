@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/grammar_tables.h"
 #include "tests/hostkernel/template_fixture.h"
 
 namespace vektest {
@@ -20,7 +21,7 @@ TEST_F(template_compiler_test, SourcesOfTheLanguageCompileStatementByStatement) 
       {"", 0},
       {"  /* only a comment */ ", 0},
       {"REGION; ENTRYTITLE 'Sales'; ENDREGION;", 3},
-      {"REGION / WIDTH=50 PCT HEIGHT=2.5in;", 1},
+      {"REGION / WIDTH=50 PCT HEIGHT=2.5in X=.5in Y=1.;", 1},
       {"REGION / COLUMNS=2 ROWS=3 COLUMN_WIDTHS=(1in 2 cm 30%) TOP_SPACE=4;", 1},
       {"REGION / X=1 Y=2 COLUMN=1 ROW=2 CHAIN CONTINUE STYLE=Table;", 1},
       {"REGION / ADVANCE=PROC TYPE=COLUMNMAJOR; IMAGE 'logo.png' / WIDTH=10;", 2},
@@ -92,6 +93,20 @@ TEST_F(template_compiler_test, MalformedSourcesNameTheirPlaceAndWhatWasExpected)
   }
 }
 
+TEST_F(template_compiler_test, TheParserCountsTheProductionsItExpands) {
+  void *t = make_template();
+  std::vector<uint32_t> counts;
+  ASSERT_EQ(compile(t, "REGION; ENDREGION; REGION", nullptr, &counts), vek::status_ok);
+  ASSERT_EQ(counts.size(), size_t{315});
+  EXPECT_EQ(counts[0], 3u) << "layout_input once a statement";
+  /* statement_unit = [2] statement_body [3] terminator, and the two
+   * terminators: ";" twice, endjb once. */
+  std::vector<uint32_t> terminators;
+  for (int32_t p = 0; p < 315; ++p)
+    if (vek::layout_lhs[p] == vek::layout_lhs[314] - 4) terminators.push_back(counts[static_cast<size_t>(p)]);
+  EXPECT_EQ(terminators, (std::vector<uint32_t>{2, 1}));
+}
+
 TEST_F(template_compiler_test, ATokenOverTheLimitIsRefusedAtItsStart) {
   std::string longest = "'" + std::string(65533, 'a') + "'";
   void *t = make_template();
@@ -136,7 +151,7 @@ TEST_F(template_compiler_test, DamagedOrMissingTablesAreRefused) {
     auto part = reinterpret_cast<vek::template_part *>(static_cast<char *>(u) +
                                                        vek::object_class(u)->instance_offset);
     ASSERT_EQ(host_make_callback(reinterpret_cast<void *>(+[](void *, void *, void *) {
-                                   return static_cast<const vek::parse_table_descriptor *>(&damaged);
+                                   return &damaged;
                                  }),
                                  &part->provider, nullptr, ms.handle()),
               vek::status_ok);

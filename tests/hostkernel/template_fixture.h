@@ -25,8 +25,9 @@
 
 namespace vektest {
 
-inline const vek::parse_table_descriptor *layout_tables(void *, void *, void *) {
-  return &vek::layout_parse_tables;
+/* A provider as the compiler calls it. */
+inline vek::parse_table_descriptor *layout_tables(void *, void *, void *) {
+  return const_cast<vek::parse_table_descriptor *>(&vek::layout_parse_tables);
 }
 
 class template_compiler_test : public ::testing::Test {

@@ -181,6 +181,16 @@ TEST_F(layout_compile_test, StatementsThatBreakALimitOrCloseNothingAreErrors) {
                    "levels deep.");
 }
 
+TEST_F(layout_compile_test, ACompileReplacesTheTreesOfAnEarlierOne) {
+  void *object = make_layout();
+  std::string error;
+  ASSERT_EQ(compile(object, "REGION; PAGEHEADERREGION; DATE; ENDPAGEHEADERREGION; SELECT a;", &error),
+            vek::status_ok)
+      << error;
+  ASSERT_EQ(compile(object, "NEWPAGE;", &error), vek::status_ok) << error;
+  expect_trees(trees_of(object), {root_items + "}[6{2128:1}]", "-", "-", "-", "-", 0});
+}
+
 TEST_F(layout_compile_test, ABlockAfterAnEndedRegionDoesNotNestDeeper) {
   /* 125 blocks of eight lines: each region ends where it began. */
   std::string source;

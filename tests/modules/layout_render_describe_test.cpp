@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkernel/path_expression.h"
 #include "tests/modules/layout_render_fixture.h"
 
 namespace vektest {
@@ -100,6 +101,36 @@ TEST_F(layout_render_test, DescribeOutlinesEveryNodeWithItsRegions) {
             "    cell\n"
             "      image content=\"i.png\"\n"
             "      date\n");
+}
+
+}  // namespace
+}  // namespace vektest
+
+namespace vektest {
+namespace {
+
+TEST_F(layout_render_test, SelectingEntriesWith442SetCompilesNothing) {
+  ASSERT_EQ(compile("t", "REGION; SELECT A\\B#2; ENDREGION;"), "");
+  void *layout = nullptr;
+  ASSERT_EQ(hk::load_template(*session_, "t", &layout), vek::status_ok);
+  struct Case {
+    int32_t skip;           /* -1: no item 442 */
+    bool compiled;
+  } cases[] = {{1, false}, {0, true}, {-1, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.skip);
+    const hk::path_expression *before = hk::last_path_expression(*session_);
+    vek::host_arg_item item = vek::item_int(442, c.skip);
+    EXPECT_EQ(vek::kernel_call_method(layout, nullptr, 545, c.skip < 0 ? 0 : 1, &item),
+              vek::status_ok);
+    const hk::path_expression *after = hk::last_path_expression(*session_);
+    EXPECT_EQ(after != before, c.compiled);
+    if (c.compiled) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_EQ(after->text, "(( _path_ ? 'A.B#2' ))");
+    }
+  }
+  vek::object_term(layout);
 }
 
 }  // namespace

@@ -49,6 +49,14 @@ TEST_F(layout_trees_test, ARegionWithANewPageStoresItsTreesAfterTheParentsPart) 
   std::vector<int32_t> ints = ints_of(bytes.substr(bytes.size() - tail.size() * 4));
   EXPECT_EQ(ints, tail);
   EXPECT_EQ(bytes.substr(0, bytes.size() - tail.size() * 4), parent_part());
+
+  /* The compiler runs the same actions for the source. */
+  void *compiled = make_layout();
+  std::string error;
+  ASSERT_EQ(compile(compiled, "REGION; NEWPAGE;", &error), vek::status_ok) << error;
+  std::string from_source = stored(compiled);
+  ASSERT_GE(from_source.size(), tail.size() * 4);
+  EXPECT_EQ(ints_of(from_source.substr(from_source.size() - tail.size() * 4)), tail);
 }
 
 TEST_F(layout_trees_test, LoadingReadsTheTreesBackWithDimensionsConverted) {

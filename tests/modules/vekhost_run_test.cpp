@@ -62,6 +62,31 @@ TEST_F(VekhostRun, OptionsBecomeFieldsOfTheScriptsArgument) {
   EXPECT_EQ(r.out, "code=string:12a count=number:3 ratio=number:-2.5 title=string:Q3 report\n");
 }
 
+TEST_F(VekhostRun, SettingsReachTheHostsServices) {
+  /* The HTTP extension reads its time limit at each request: an integer it
+   * takes, a text it refuses; a port that refuses connections ends the
+   * request it took. */
+  write(root / "scripts" / "limit.lua",
+        "local c = vekhttp.create('http://127.0.0.1:1/')\n"
+        "print(c:get({}))\n");
+  struct row {
+    const char *setting;
+    const char *said;
+  } rows[] = {
+      {"JVHTTP.TIMEOUT=5", "nil ERROR: The HTTP request failed: Failed to connect to 127.0.0.1 port 1"},
+      {"jvhttp.timeout=5s",
+       "nil ERROR: The host setting JVHTTP.TIMEOUT does not hold a value the HTTP extension can use."},
+      {"JVHTTP.CONNECT_TIMEOUT=-1",
+       "nil ERROR: The host setting JVHTTP.CONNECT_TIMEOUT does not hold a value the HTTP "
+       "extension can use."},
+  };
+  for (const row &r : rows) {
+    auto out = run({"--setting", r.setting, (root / "scripts" / "limit.lua").string()});
+    EXPECT_EQ(out.exit_status, 0) << out.out << out.err;
+    EXPECT_EQ(out.out.rfind(r.said, 0), 0u) << r.setting << ": " << out.out;
+  }
+}
+
 TEST_F(VekhostRun, FindsRunNamesInTheFolderAndTheItemStore) {
   write(root / "scripts" / "summary.lua", "print('from the folder')\n");
   write(root / "store" / "tagsets.listing.lua", "print('from the store')\n");

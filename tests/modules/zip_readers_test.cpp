@@ -252,3 +252,30 @@ end
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZipReaders, SkipCountsWhatItPassesAndDroppedObjectsAreFinished) {
+  put("src/a.txt", "hello\n");
+  sh("(cd src && zip -q ../t.zip a.txt)");
+  vektest::run_result r = run(R"(
+local z = assert(vekunzip.open('t.zip'))
+z:entries()(z)
+print(z:skip(2), z:read(2), z:skip(100), z:read(), z:skip())
+local d = assert(vekunzip.opendir('t.zip'))
+assert(d:entry('a.txt'):open())
+print(d:skip(2), d:read(2), d:skip(100), d:read(), d:skip())
+-- dropped without close: collection finishes them
+local w = assert(vekzip.open('dropped.zip'))
+assert(w:open('kept.txt'))
+assert(w:write('kept'))
+w, z, d = nil, nil, nil
+collectgarbage()
+print(vekunzip.open('dropped.zip') ~= nil)
+)");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "2 ll 2 nil 0\n2 ll 2 nil 0\ntrue\n");
+  EXPECT_EQ(sh("unzip -p dropped.zip kept.txt"), "kept");
+}
+
+}  // namespace

@@ -1,88 +1,12 @@
 #include "hostkernel/classes/layout_output/layout_events.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "hostkernel/classes/file_lines.h"
 #include "hostkernel/event_file.h"
 #include "hostkernel/event_names.h"
 
 namespace hk {
 
 namespace {
-
-constexpr size_t block_size = 1 << 20;
-
-/* The lines of a file with the byte offset each starts at. */
-class offset_lines {
- public:
-  ~offset_lines() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool open(const std::string &path, std::string *error) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) *error = "cannot open " + path + ": " + std::strerror(errno);
-    return fd_ >= 0;
-  }
-  /* The next line, its offset and the offset after it; false at the end
-   * or on a read error (*failed). */
-  bool next(std::string_view *line, uint64_t *offset, uint64_t *after, bool *failed) {
-    for (;;) {
-      size_t nl = buffer_.find('\n', next_);
-      if (nl != std::string::npos) {
-        *line = std::string_view(buffer_).substr(next_, nl - next_);
-        *offset = base_ + next_;
-        *after = base_ + nl + 1;
-        next_ = nl + 1;
-        return true;
-      }
-      if (done_) {
-        if (next_ >= buffer_.size()) return false;
-        *line = std::string_view(buffer_).substr(next_);
-        *offset = base_ + next_;
-        *after = base_ + buffer_.size();
-        next_ = buffer_.size();
-        return true;
-      }
-      if (buffer_.size() - next_ > event_line_limit) {
-        *failed = true;
-        error_ = "a line is longer than " + std::to_string(event_line_limit) + " bytes";
-        return false;
-      }
-      base_ += next_;
-      buffer_.erase(0, next_);
-      next_ = 0;
-      size_t had = buffer_.size();
-      buffer_.resize(had + block_size);
-      ssize_t got = ::read(fd_, buffer_.data() + had, block_size);
-      if (got < 0) {
-        *failed = true;
-        error_ = std::strerror(errno);
-        buffer_.resize(had);
-        return false;
-      }
-      buffer_.resize(had + static_cast<size_t>(got));
-      if (got == 0) done_ = true;
-    }
-  }
-  const std::string &error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  std::string buffer_;
-  size_t next_ = 0;
-  uint64_t base_ = 0;
-  bool done_ = false;
-  std::string error_;
-};
-
-bool blank(std::string_view line) {
-  for (char c : line)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
-  return true;
-}
 
 const event_value *variable(const output_event &event, const char *name) {
   int32_t slot = event_variable_index(name);
@@ -250,22 +174,21 @@ class layout_reader {
 bool read_layout_events(const std::string &path, layout_event_file *out, int64_t *line,
                         std::string *error) {
   *line = 0;
-  offset_lines lines;
+  file_lines lines;
   if (!lines.open(path, error)) return false;
   layout_event_file file;
   layout_reader reader(&file);
   std::string_view text;
   uint64_t offset = 0, after = 0;
-  bool failed = false;
   output_event event;
   int64_t number = 0;
-  while (lines.next(&text, &offset, &after, &failed)) {
+  while (lines.next(&text, &offset, &after)) {
     *line = ++number;
-    if (blank(text)) continue;
+    if (blank_line(text)) continue;
     if (!parse_event_line(text, &event, error)) return false;
     if (!reader.line(event, offset, after, number, error)) return false;
   }
-  if (failed) {
+  if (lines.failed()) {
     *line = number + 1;
     *error = lines.error();
     return false;

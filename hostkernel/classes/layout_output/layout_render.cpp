@@ -127,7 +127,9 @@ layout_outcome render_layout(session &s, const layout_render_options &options,
   int64_t line = 0;
   std::string error;
   if (!read_layout_events(options.events, &events, &line, &error)) {
-    *message = options.events + (line > 0 ? ":" + std::to_string(line) : "") + ": " + error;
+    *message = options.events;
+    if (line > 0) message->append(":").append(std::to_string(line));
+    message->append(": ").append(error);
     return layout_outcome::bad_input;
   }
   store_document(s, {options.document, options.events, std::move(events.entries)});

@@ -34,7 +34,7 @@ constexpr uint32_t event_line_start = 823, event_line_end = 825, event_text_star
                    event_region_start = 2747, event_region_end = 2748, event_cell = 2920,
                    event_describe = 6027;
 constexpr uint16_t item_render_end = 179, item_page_start = 949, item_region_role = 6013,
-                   item_line_kind = 4119, item_kind = 3124, item_start = 440, item_end = 2723,
+                   item_line_kind = 4119, item_kind = 3124, item_start = 440,
                    item_node_items = 621, item_image = 102;
 constexpr int32_t line_kind_date = 22, line_kind_page_number = 20;
 constexpr int32_t role_page_header = 32, role_by_group = 64, role_header_region = 16384,

@@ -36,7 +36,6 @@ namespace hk {
 
 class session;
 
-constexpr vek::status_t status_layout_output_failed = vek::status_code(0x800010A9u);
 constexpr vek::status_t status_not_a_layout_output = vek::status_code(0x800010AAu);
 
 /* One event 6027 as describe received it. */

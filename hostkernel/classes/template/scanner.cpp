@@ -157,7 +157,8 @@ bool template_scanner::scan(const token_expectation &expected) {
   bool ok;
   if (is_letter(c)) {
     ok = scan_word(expected, start);
-  } else if (is_digit(c)) {
+  } else if (is_digit(c) || (c == '.' && !split_paths_ && position_ + 1 < source_.size() &&
+                              is_digit(source_[position_ + 1]) && expected.expects(number_))) {
     ok = scan_number(expected, start);
   } else if (c == '\'' || c == '"') {
     ok = scan_quoted(start);

@@ -44,7 +44,7 @@ using vek::status_t;
 
 constexpr uint16_t attr_notes = 5617;
 
-using parse_table_provider = const vek::parse_table_descriptor *(*)(void *, void *, void *);
+using parse_table_provider = vek::parse_table_descriptor *(*)(void *, void *, void *);
 
 vek::template_part *part_of(void *object, const method_binding *binding) {
   return static_cast<vek::template_part *>(vek::instance_data(object, binding));

@@ -1,6 +1,7 @@
 /*
  * Compiling a template (method 522 of TEMPLATE.TEMPLATE and the classes
- * below it).  Item 0 of the call is a pointer (type 17) to a
+ * below it).  The provider behind word 3 is called as
+ *   vek::parse_table_descriptor *provider(environment, object, null).  Item 0 of the call is a pointer (type 17) to a
  * template_source: the text, the file name errors name, optionally the
  * template's name.  The compiler reads the parse tables through the
  * provider whose callback handle is word 3 of the instance data, parses the
@@ -49,10 +50,6 @@ struct template_source {
   std::string error;                /* the ERROR line of a failure */
   std::vector<uint32_t> *production_counts = nullptr;  /* optional */
 };
-
-/* Switches tracing of a template object on or off (bit 0 of the option
- * bits word 0 points at). */
-void set_template_trace(void *object, bool on);
 
 }  // namespace hk
 

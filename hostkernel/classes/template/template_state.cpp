@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include "hostkernel/classes/template/template_compile.h"
 #include "hostkernel/objects.h"
 #include "hostkernel/session.h"
 
@@ -48,13 +47,6 @@ template_state *template_state_of(void *object) {
   auto part = reinterpret_cast<vek::template_part *>(static_cast<char *>(object) +
                                                      c->record.instance_offset);
   return static_cast<template_state *>(part->reserved4[0]);
-}
-
-void set_template_trace(void *object, bool on) {
-  template_state *state = template_state_of(object);
-  if (state == nullptr) return;
-  if (on) state->options[0] |= vek::template_option_trace;
-  else state->options[0] &= static_cast<uint8_t>(~vek::template_option_trace);
 }
 
 }  // namespace hk

@@ -67,7 +67,8 @@ class running_request {
 vek::status_t perform(void *instance, const http_request_spec &spec, int32_t *code) {
   if (code != nullptr) *code = 0;
   http_instance *x = find_http_instance(instance);
-  if (x == nullptr || x->release_pending) return vek::status_bad_request;
+  if (x == nullptr) return vek::status_bad_request;
+  if (x->release_pending) return status_http_closed;
   if (x->running) return status_http_busy;
   running_request guard(x);
   try {

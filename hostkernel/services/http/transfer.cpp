@@ -56,7 +56,7 @@ size_t http_transfer::write_callback(char *data, size_t size, size_t count, void
   auto *t = static_cast<http_transfer *>(self);
   size_t n = size * count;
   /* A full piece waits for its sink: curl keeps the bytes until resumed. */
-  if (!t->staged_body_.empty() && t->staged_body_.size() + n > 2 * http_body_piece) {
+  if (!t->staged_body_.empty() && t->staged_body_.size() + n > http_body_piece) {
     t->receive_paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
