@@ -326,7 +326,6 @@ const id_name_pair table[] = {
     {442, "skip_selection"},
     {440, "describe_start"},
     {2723, "describe_end"},
-    {5617, "notes"},
     {621, "node_items"},
     {3124, "node_kind"},
     {2701, "page_name"},
@@ -342,7 +341,6 @@ const id_name_pair table[] = {
     {179, "render_end"},
 
     /* what layout statements give their nodes */
-    {5617, "notes"},
     {5753, "root_region"},
     {2128, "page_break"},
     {3081, "region_kind"},
