@@ -108,8 +108,8 @@ status_t document_view_end(void *view, method_binding *binding, int64_t, int64_t
 
 /* ---- PRINTER.TARNGRAPHVIEW ---- */
 
-status_t printer_view_setup(void *view, method_binding *binding, int64_t, int64_t count,
-                            host_arg_item *items) {
+status_t render_at_setup(void *view, method_binding *binding, int64_t count, host_arg_item *items,
+                         bool type_item) {
   graph_view_record *r = view_record(view, binding);
   const uint8_t *options = r->options;
   trace_entered(options, binding, method_setup);
@@ -123,13 +123,22 @@ status_t printer_view_setup(void *view, method_binding *binding, int64_t, int64_
   if (!status_failed(status))
     status = kernel_call_method(view, binding->parent, method_setup, static_cast<int32_t>(count), items);
   if (!status_failed(status) && !names.ve.empty() && !names.report.empty()) {
-    host_arg_item type = item_text(attr_render_type, r->output_type,
-                                   static_cast<uint16_t>(r->output_type_length));
-    status = kernel_call_method(view, binding->parent, method_render_view, 1, &type);
+    if (type_item) {
+      host_arg_item type = item_text(attr_render_type, r->output_type,
+                                     static_cast<uint16_t>(r->output_type_length));
+      status = kernel_call_method(view, binding->parent, method_render_view, 1, &type);
+    } else {
+      status = kernel_call_method(view, nullptr, method_render_view, 0, nullptr);
+    }
   }
   timing_note(r->context, "End server:SETUP");
   trace_exited(options, binding, method_setup);
   return status;
+}
+
+status_t printer_view_setup(void *view, method_binding *binding, int64_t, int64_t count,
+                            host_arg_item *items) {
+  return render_at_setup(view, binding, count, items, true);
 }
 
 status_t printer_view_finish(void *view, method_binding *binding, int64_t, int64_t count,

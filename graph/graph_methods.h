@@ -53,6 +53,12 @@ VEK_GRAPH_METHOD(graph_image_render);
 
 #undef VEK_GRAPH_METHOD
 
+/* The printer and generic script set-up: the output type, the parent's
+ * set-up, then the render when the template names a report and a VE (the
+ * parent's with the type as item 4934, or the view's own without items). */
+status_t render_at_setup(void *view, method_binding *binding, int64_t count, host_arg_item *items,
+                         bool type_item);
+
 /* Registrars. */
 status_t register_graph_template(class_request *request);
 status_t register_document_view(class_request *request);

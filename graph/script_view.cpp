@@ -98,23 +98,7 @@ status_t script_view_end(void *view, method_binding *binding, int64_t, int64_t c
 
 status_t generic_view_setup(void *view, method_binding *binding, int64_t, int64_t count,
                             host_arg_item *items) {
-  graph_view_record *r = view_record(view, binding);
-  const uint8_t *options = r->options;
-  trace_entered(options, binding, method_setup);
-  timing_note(r->context, "Begin server:SETUP");
-  status_t status = kernel_call_method(view, nullptr, method_choose_output_type, 0, nullptr);
-  template_values names;
-  if (!status_failed(status)) {
-    r->flags |= view_flag_renders_at_setup;
-    status = query_template(r->graph_template, template_query_set::names, &names);
-  }
-  if (!status_failed(status))
-    status = kernel_call_method(view, binding->parent, method_setup, static_cast<int32_t>(count), items);
-  if (!status_failed(status) && !names.ve.empty() && !names.report.empty())
-    status = kernel_call_method(view, nullptr, method_render_view, 0, nullptr);
-  timing_note(r->context, "End server:SETUP");
-  trace_exited(options, binding, method_setup);
-  return status;
+  return render_at_setup(view, binding, count, items, false);
 }
 
 status_t generic_view_render(void *view, method_binding *binding, int64_t, int64_t count,

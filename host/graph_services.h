@@ -1,6 +1,7 @@
 /*
  * Host services that only the report graphs call (host/services.def names
- * their slots): module loading for the picture converter, temporary names,
+ * their slots; host_scanner_control is in host/services.h): module loading
+ * for the picture converter, temporary names,
  * the locale, datetimes and the multi-byte collation.
  */
 #ifndef VEK_HOST_GRAPH_SERVICES_H

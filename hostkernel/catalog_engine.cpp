@@ -32,7 +32,7 @@ bool plain_part(const std::string &part) {
 
 }  // namespace
 
-vek::status_t session_files::assign_catalog(char *name, std::string_view entry) {
+bool parse_catalog_entry(std::string_view entry, catalog_entry *out) {
   std::vector<std::string> parts;
   std::string part;
   for (char c : entry) {
@@ -44,17 +44,27 @@ vek::status_t session_files::assign_catalog(char *name, std::string_view entry) 
     }
   }
   parts.push_back(part);
-  while (!parts.empty() && !parts.back().empty() && parts.back().back() == ' ')
-    parts.back().pop_back();
-  bool plain = parts.size() == 4;
-  for (const std::string &p : parts) plain = plain && plain_part(p);
-  if (!plain) return file_failure(status_bad_catalog_entry, {std::string(entry)});
+  /* The host pads the text with blanks behind it. */
+  while (!parts.back().empty() && parts.back().back() == ' ') parts.back().pop_back();
+  if (parts.size() != 4) return false;
+  for (const std::string &p : parts)
+    if (!plain_part(p)) return false;
+  *out = {lower(parts[0]), lower(parts[1]), lower(parts[2]), lower(parts[3])};
+  return true;
+}
 
+vek::status_t session_files::assign_catalog(char *name, std::string_view entry) {
+  catalog_entry parsed;
+  if (!parse_catalog_entry(entry, &parsed))
+    return file_failure(status_bad_catalog_entry, {std::string(entry)});
+  /* A libref name is at most 8 bytes: a longer one is none, never cut. */
+  if (parsed.libref.size() > fileref_length)
+    return file_failure(status_libref_not_assigned, {parsed.libref});
   vek::status_t status = vek::status_ok;
-  std::string libref = fileref_padded(lower(parts[0]));
+  std::string libref = fileref_padded(parsed.libref);
   const libref_entry *lib = find_libref(libref.c_str(), &status);
   if (lib == nullptr) return vek::status_failed(status) ? status : status_libref_not_assigned;
-  const std::string folder = lib->folders.front() + "/" + lower(parts[1]);
+  const std::string folder = lib->folders.front() + "/" + parsed.catalog;
   if (!allowed(folder, path_access::write)) return file_failure(status_path_refused, {folder});
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -62,7 +72,7 @@ vek::status_t session_files::assign_catalog(char *name, std::string_view entry) 
 
   fileref_entry e;
   e.engine = "DISK";
-  e.paths.push_back(folder + "/" + lower(parts[2]) + "." + lower(parts[3]));
+  e.paths.push_back(folder + "/" + parsed.name + "." + parsed.type);
   return bind(name, std::move(e));
 }
 

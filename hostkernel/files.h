@@ -189,6 +189,13 @@ class session_files {
 /* The fileref's name for messages: the key, or the bytes as given. */
 std::string fileref_display(const char *name);
 
+/* A catalog entry LIB.CAT.NAME.TYPE, each part lower-cased: letters,
+ * digits, "_" and "-" only, none empty; blanks behind the text are cut. */
+struct catalog_entry {
+  std::string libref, catalog, name, type;
+};
+bool parse_catalog_entry(std::string_view entry, catalog_entry *out);
+
 /* The paths of a list text: quoted paths between parentheses, with blanks
  * or commas between; false for a malformed list. */
 bool parse_path_list(std::string_view text, std::vector<std::string> *paths);

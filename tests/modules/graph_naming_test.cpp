@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         naming_case{{"sales/2026"}, {"sales_2026.png"}, 1},
         naming_case{{"../up"}, {"___up.png"}, 1},
         naming_case{{"a;b|c$(d)"}, {"a_b_c__d_.png"}, 1},
-        naming_case{{"with space-dash_"}, {"with space-dash_.png"}, 0}));
+        naming_case{{"with space-dash_"}, {"with space-dash_.png"}, 0}),
+    [](const ::testing::TestParamInfo<naming_case> &info) { return "case" + std::to_string(info.index); });
 
 TEST_F(GraphNaming, TheGrfFlagDrawsAPngUnderItsOwnName) {
   hk::graph_settings g = settings();

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         type_case{"PNG", "HTML", "", "PNG", 20000, 640, 480, "PNG", 0, 0, bad_geometry, 0, 0, 0, 0},
         type_case{"PNG", "HTML", "", "PNG", 96, 40000, 480, "PNG", 0, 0, bad_geometry, 0, 0, 0, 0},
         /* A vector type at a low resolution grows past the largest side. */
-        type_case{"PDF", "RTF", "", "PDF", 1, 16384, 480, "PDF", 1, 0, bad_geometry, 0, 0, 0, 0}));
+        type_case{"PDF", "RTF", "", "PDF", 1, 16384, 480, "PDF", 1, 0, bad_geometry, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<type_case> &info) { return "case" + std::to_string(info.index); });
 
 using GraphSupportedList = vektest::graph_session_test;
 

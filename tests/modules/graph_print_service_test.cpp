@@ -106,6 +106,23 @@ TEST_F(GraphPrintService, AFailingOrHangingProgramFailsTheGraph) {
   EXPECT_FALSE(fs::exists(root_ / "Plot.png"));
 }
 
+TEST_F(GraphPrintService, OtherRasterTypesAreConvertedFromAPng) {
+  struct convert_case {
+    const char *device;
+    const char *file;
+    const char *kind;   /* what file(1) says first */
+  };
+  for (const convert_case &c : {convert_case{"GIF", "Plot.gif", "GIF image data"},
+                                convert_case{"JPEG", "Plot.jpeg", "JPEG image data, JFIF"}}) {
+    hk::graph_settings g = settings();
+    g.device = c.device;
+    void *dest = destination(g);
+    ASSERT_EQ(output(dest, "bar", "Plot"), vek::status_ok) << c.device << session_->log().text();
+    auto f = vektest::run_program("/usr/bin/file", {"-b", (root_ / c.file).string()});
+    EXPECT_EQ(f.out.rfind(c.kind, 0), 0u) << f.out;
+  }
+}
+
 TEST_F(GraphPrintService, ARasterTypeWithoutTheConverterFails) {
   /* A module folder that holds vekplot but not the converter. */
   fs::path modules = root_ / "modules";

@@ -90,6 +90,17 @@ TEST_F(GraphCommand, DocumentsAndPrintersGetAPagePerGraph) {
   EXPECT_NE(vektest::file_bytes(out() + "/printer.ps").find("%%Pages: 2"), std::string::npos);
 }
 
+TEST_F(GraphCommand, AScriptDestinationListsItsPicturesInXml) {
+  auto r = graph({"--out", out(), "--dest", "script", vektest::example_report(), "bar", "pie"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(as_readme(r.out),
+            "wrote out/graph/sales.png\nwrote out/graph/sales1.png\nwrote out/graph/index.xml\n");
+  auto xml = vektest::run_program("/usr/bin/xmllint", {"--xpath", "string(//image[2]/@url)",
+                                                       out() + "/index.xml"});
+  EXPECT_EQ(xml.exit_status, 0) << xml.err;
+  EXPECT_EQ(xml.out, "sales1.png\n");
+}
+
 TEST_F(GraphCommand, NamesAreCleanedIntoTheFolder) {
   auto r = graph({"--out", out(), "--name", "../q1/$(x)", vektest::example_report(), "bar"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -142,7 +153,7 @@ TEST_F(GraphCommand, BadUsageWritesNothing) {
 TEST_F(GraphCommand, HelpDescribesEveryOption) {
   auto r = graph({"--help"});
   ASSERT_EQ(r.exit_status, 0);
-  for (const char *option : {"--out", "--dest", "--tagset", "--device", "--width", "--height", "--dpi",
+  for (const char *option : {"--out", "--dest", "--device", "--width", "--height", "--dpi",
                              "--name", "--description", "--inline", "--grf", "--ps-version",
                              "--print-service", "--print-timeout"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;

@@ -63,9 +63,6 @@ int parse_graph_command(std::span<char *> args, graph_command *c, const command 
       else if (v == "printer") c->kind = hk::graph_kind::printer;
       else if (v == "script") c->kind = hk::graph_kind::script;
       else return usage_error(self, "--dest must be html, document, printer or script, not '" + v + "'");
-    } else if (a == "--tagset") {
-      if (!value(&v) || v.empty()) return usage_error(self, "--tagset needs a .lua file");
-      c->tagset = v;
     } else if (a == "--device") {
       if (!value(&v) || v.empty()) return usage_error(self, "--device needs a type");
       c->device = upper(v);
@@ -119,12 +116,6 @@ int parse_graph_command(std::span<char *> args, graph_command *c, const command 
     if (ve.empty()) return usage_error(self, "a VE must not be empty");
   if (!name_given) c->name = report.stem().string();
   if (c->name.empty()) return usage_error(self, "the graph's name must not be empty");
-  if (!c->tagset.empty()) {
-    if (c->kind != hk::graph_kind::script) return usage_error(self, "--tagset needs --dest script");
-    fs::path t(c->tagset);
-    if (t.extension() != ".lua" || !fs::is_regular_file(t, ec))
-      return usage_error(self, "cannot read the tagset '" + c->tagset + "'");
-  }
   return exit_ok;
 }
 

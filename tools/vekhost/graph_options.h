@@ -16,7 +16,6 @@ namespace vekhost {
 struct graph_command {
   std::string out_dir = ".";
   hk::graph_kind kind = hk::graph_kind::html;
-  std::string tagset;             /* --tagset T.lua */
   std::string device;             /* upper case */
   int32_t width = 640, height = 480;
   double dpi = 96;

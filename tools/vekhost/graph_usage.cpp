@@ -6,7 +6,7 @@
 namespace vekhost {
 
 const char graph_usage[] =
-    "usage: vekhost graph [--out DIR] [--dest html|document|printer|script] [--tagset T.lua]\n"
+    "usage: vekhost graph [--out DIR] [--dest html|document|printer|script]\n"
     "                     [--device TYPE] [--width PX] [--height PX] [--dpi N] [--name NAME]\n"
     "                     [--description TEXT] [--inline] [--grf] [--ps-version V]\n"
     "                     [--print-service DIR] [--print-timeout S] REPORT.json VE...\n"

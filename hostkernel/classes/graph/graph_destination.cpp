@@ -257,7 +257,7 @@ status_t target_get(void *object, method_binding *, int64_t, int64_t count, host
       case vek::attr_target_mode:
         answer_int(item, d->settings.kind == graph_kind::document ? measured_picture_mode : 0);
         break;
-      case vek::attr_script_events: answer_int(item, d->settings.tagset ? 1 : 0); break;
+      case vek::attr_script_events: answer_int(item, 0); break;
       default: result = vek::status_no_such_attribute; break;
     }
   });

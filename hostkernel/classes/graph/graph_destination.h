@@ -10,8 +10,8 @@
  *             with a page per graph
  *   printer   GRAPHOUT.PRINTER: kind PRINTER, "PS,PDF,PNG"; DIR/printer.ps
  *             with a page per graph, ended by the insert target's 850
- *   script    GRAPHOUT.SCRIPT: "PNG,SVG,GIF,JPG,TIFF,BMP"; with a tagset each
- *             image event reaches the tagset's do_event, else DIR/index.xml
+ *   script    GRAPHOUT.SCRIPT: "PNG,SVG,GIF,JPG,TIFF,BMP"; DIR/index.xml lists
+ *             the pictures (the target answers 5083 = 0: no image events)
  *
  * A picture is referenced only when its file is there and not empty.
  */
@@ -54,7 +54,6 @@ struct graph_settings {
   std::string tagset_name = "HTML5";
   double panel_width = 0, panel_height = 0;
   std::string title;                /* the page title */
-  void *tagset = nullptr;           /* script: the tagset object image events go to */
 };
 
 /* What an insert target was given for one graph. */

@@ -180,7 +180,6 @@ vek::status_t write_graph_page(const page_input &page, std::string *written) {
       *written = folder + "/printer.ps";
       return write_pages(page, *written, true);
     case graph_kind::script:
-      if (page.settings.tagset != nullptr) return vek::status_ok;
       *written = folder + "/index.xml";
       return write_file(*written, xml_page_text(page));
   }

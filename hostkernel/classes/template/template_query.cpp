@@ -7,8 +7,8 @@
  * set, kept beside the object.  A value never set answers empty or 0; the
  * KPI index answers 1, the report's first series.
  */
-#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "frame/dispatch.h"
 #include "frame/item_list.h"
@@ -17,6 +17,7 @@
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/host_strings.h"
 #include "hostkernel/objects.h"
+#include "hostkernel/services/area_state.h"
 #include "hostkernel/session.h"
 
 namespace hk {
@@ -35,11 +36,12 @@ struct template_values {
   bool has_version = false;
 };
 
-template_values &values_of(void *object) {
-  object_states &states = session::current().states();
-  if (auto v = states.shared<template_values>(object)) return *v;
-  return *states.attach(object, std::make_shared<template_values>());
-}
+/* Kept apart from the template's own state, which the object's key holds. */
+struct template_values_table {
+  std::unordered_map<void *, template_values> values;
+};
+
+template_values &values_of(void *object) { return area_state<template_values_table>().values[object]; }
 
 std::string text_of(const host_arg_item &item) {
   if (vek::item_type_canonical(item.type) == vek::item_type_host_string && item.value.ptr) {
