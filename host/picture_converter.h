@@ -1,9 +1,9 @@
 /*
- * The picture converter VEKPICT (modules/vekpict.so): its entry gives a
- * converter record; the host keeps the loaded module's handle in word 0
- * and sets picture_converter_loaded in the flags, initialises the
- * converter, runs conversion steps through it and releases it (the
- * release frees the record).
+ * The picture converter VEKPICT (modules/vekpict.so): its entry, exported
+ * as vekpict_entry, gives a converter record (vek::graph_converter,
+ * host/graph.h); the host keeps the loaded module's handle in word 0 and
+ * sets converter_flag_owned, initialises the converter, runs conversion
+ * steps through it and releases it (the release frees the record).
  *
  * Steps, each (converter, step, count, texts):
  *   3010 ("NEW_IID", buffer): a new image; its id (NUL-terminated, at most
@@ -22,53 +22,14 @@
 #define VEK_HOST_PICTURE_CONVERTER_H
 
 #include <cstddef>
-#include <cstdint>
 
+#include "host/graph.h"
 #include "host/status.h"
 
 namespace vek {
 
-struct picture_converter;
-
-using picture_init_fn = status_t (*)(picture_converter *converter, int32_t argument);
-using picture_release_fn = void (*)(picture_converter *converter);
-using picture_step_fn = status_t (*)(picture_converter *converter, int32_t step, int32_t count,
-                                     const char *const *texts);
-
-struct picture_converter {
-  void *module;                  /* the loaded module's handle (the host's) */
-  uint8_t reserved0[136];
-  picture_init_fn init;          /* 0 on success */
-  picture_release_fn release;
-  uint8_t reserved1[8];
-  picture_step_fn step;
-  uint8_t reserved2[112];
-  uint32_t flags;
-  uint8_t reserved3[12];
-  int32_t init_argument;
-  uint32_t reserved4;
-};
-static_assert(sizeof(picture_converter) == 312);
-static_assert(offsetof(picture_converter, module) == 0);
-static_assert(offsetof(picture_converter, init) == 144);
-static_assert(offsetof(picture_converter, release) == 152);
-static_assert(offsetof(picture_converter, step) == 168);
-static_assert(offsetof(picture_converter, flags) == 288);
-static_assert(offsetof(picture_converter, init_argument) == 304);
-
-constexpr uint32_t picture_converter_loaded = 0x4;
-
-/* The module's entry: (0, 0) -> a new converter record, or null. */
-using picture_converter_entry_fn = picture_converter *(*)(int64_t zero1, int64_t zero2);
-/* The symbol a module's entry is exported under (host_loaded_module_entry). */
-inline constexpr char loaded_module_entry_symbol[] = "vekpict_entry";
-
-enum picture_step : int32_t {
-  picture_step_new_image = 3010,
-  picture_step_select = 2020,
-  picture_step_read = 4010,
-  picture_step_write = 4020,
-};
+/* The symbol a converter module's entry is exported under. */
+inline constexpr char picture_converter_entry_symbol[] = "vekpict_entry";
 
 inline constexpr size_t picture_image_id_size = 16;
 

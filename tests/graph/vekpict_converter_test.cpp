@@ -61,22 +61,22 @@ struct folder {
 /* The module, and a converter of its entry, initialised. */
 struct loaded_converter {
   void *module = nullptr;
-  vek::picture_converter *c = nullptr;
+  vek::graph_converter *c = nullptr;
   loaded_converter() {
     module = ::dlopen(VEK_TEST_VEKPICT, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       ADD_FAILURE() << ::dlerror();
       return;
     }
-    auto entry = reinterpret_cast<vek::picture_converter_entry_fn>(
-        ::dlsym(module, vek::loaded_module_entry_symbol));
+    auto entry = reinterpret_cast<vek::converter_entry_fn>(
+        ::dlsym(module, vek::picture_converter_entry_symbol));
     EXPECT_NE(entry, nullptr);
     if (entry == nullptr) return;
-    c = entry(0, 0);
+    c = entry(nullptr, nullptr);
     EXPECT_NE(c, nullptr);
     if (c == nullptr) return;
     c->module = module;
-    c->flags |= vek::picture_converter_loaded;
+    c->flags |= vek::converter_flag_owned;
     EXPECT_EQ(c->init(c, c->init_argument), vek::status_ok);
   }
   ~loaded_converter() {
@@ -89,9 +89,9 @@ struct loaded_converter {
   /* Steps 3010, 2020 and 4010 with a PNG file. */
   vek::status_t load(const std::string &png) {
     char id[64] = {};
-    vek::status_t s = step(vek::picture_step_new_image, {"NEW_IID", id});
-    if (s == vek::status_ok) s = step(vek::picture_step_select, {id});
-    if (s == vek::status_ok) s = step(vek::picture_step_read, {png.c_str(), "FORMAT=PNG"});
+    vek::status_t s = step(vek::converter_new_image, {"NEW_IID", id});
+    if (s == vek::status_ok) s = step(vek::converter_attach, {id});
+    if (s == vek::status_ok) s = step(vek::converter_read, {png.c_str(), "FORMAT=PNG"});
     return s;
   }
 };
@@ -207,7 +207,7 @@ TEST(PictureConverter, WritesEachFormatFromAChartsPng) {
     ASSERT_NE(lc.c, nullptr);
     ASSERT_EQ(lc.load(png), vek::status_ok) << r.format_text;
     std::string out = (dir.path / r.file_name).string();
-    EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), r.format_text}), vek::status_ok)
+    EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), r.format_text}), vek::status_ok)
         << r.format_text;
     std::string described = run("file -b '" + out + "'");
     EXPECT_NE(described.find(r.file_says), std::string::npos) << r.format_text << ": " << described;
@@ -246,12 +246,12 @@ TEST(PictureConverter, FormatsAndOptionsItDoesNotWriteFailAndWriteNothing) {
   ASSERT_EQ(lc.load(png), vek::status_ok);
   std::string out = (dir.path / "never.out").string();
   for (const char *t : texts) {
-    EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), t}), vek::status_picture_bad_format) << t;
+    EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), t}), vek::status_picture_bad_format) << t;
     EXPECT_FALSE(fs::exists(out)) << t;
   }
   /* An existing file stays as it was when a write fails. */
   { std::ofstream(out) << "kept"; }
-  EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), "FORMAT=EMF"}), vek::status_picture_bad_format);
+  EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), "FORMAT=EMF"}), vek::status_picture_bad_format);
   EXPECT_EQ(bytes_of(out), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }
@@ -278,18 +278,18 @@ TEST(PictureConverter, StepsOutOfOrderOrOnBadInputFail) {
 
   loaded_converter lc;
   ASSERT_NE(lc.c, nullptr);
-  EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), "FORMAT=GIF"}), vek::status_picture_no_image);
-  EXPECT_EQ(lc.step(vek::picture_step_select, {"IID99"}), vek::status_picture_no_image);
-  EXPECT_EQ(lc.step(vek::picture_step_new_image, {"OLD_IID", "x"}), vek::status_picture_bad_step);
+  EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), "FORMAT=GIF"}), vek::status_picture_no_image);
+  EXPECT_EQ(lc.step(vek::converter_attach, {"IID99"}), vek::status_picture_no_image);
+  EXPECT_EQ(lc.step(vek::converter_new_image, {"OLD_IID", "x"}), vek::status_picture_bad_step);
   EXPECT_EQ(lc.step(1234, {}), vek::status_picture_bad_step);
   EXPECT_EQ(lc.load(text_file), vek::status_picture_unreadable);
   EXPECT_EQ(lc.load(huge), vek::status_picture_unreadable);
   EXPECT_EQ(lc.load((dir.path / "missing.png").string()), vek::status_picture_unreadable);
-  EXPECT_EQ(lc.step(vek::picture_step_read, {png.c_str(), "FORMAT=GIF"}), vek::status_picture_bad_format);
-  EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), "FORMAT=GIF"}), vek::status_picture_no_image);
+  EXPECT_EQ(lc.step(vek::converter_read, {png.c_str(), "FORMAT=GIF"}), vek::status_picture_bad_format);
+  EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), "FORMAT=GIF"}), vek::status_picture_no_image);
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(lc.load(png), vek::status_ok);
-  EXPECT_EQ(lc.step(vek::picture_step_write, {out.c_str(), "FORMAT=GIF"}), vek::status_ok);
+  EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), "FORMAT=GIF"}), vek::status_ok);
   EXPECT_TRUE(fs::exists(out));
 }
 

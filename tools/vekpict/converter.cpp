@@ -1,8 +1,8 @@
 /*
- * VEKPICT, the picture converter: a record of operations (host/
- * picture_converter.h) over images that it reads from PNG files and writes
- * in the formats of the format text.  A step that fails says why on
- * standard error and writes nothing.
+ * VEKPICT, the picture converter: a record of operations (host/graph.h,
+ * host/picture_converter.h) over images that it reads from PNG files and
+ * writes in the formats of the format text.  A step that fails says why
+ * on standard error and writes nothing.
  */
 #include <cstdio>
 #include <cstring>
@@ -22,22 +22,22 @@ namespace vekpict {
 namespace {
 
 struct converter {
-  vek::picture_converter record{};   /* must stay first */
+  vek::graph_converter record{};   /* must stay first */
   std::map<std::string, vg::raster> images;
   std::string current;
   unsigned next_id = 1;
 };
 
-converter *of(vek::picture_converter *record) { return reinterpret_cast<converter *>(record); }
+converter *of(vek::graph_converter *record) { return reinterpret_cast<converter *>(record); }
 
 vek::status_t fail(vek::status_t status, const std::string &why) {
   std::fprintf(stderr, "VEKPICT: %s\n", why.c_str());
   return status;
 }
 
-vek::status_t op_init(vek::picture_converter *, int32_t) { return vek::status_ok; }
+vek::status_t op_init(vek::graph_converter *, int32_t) { return vek::status_ok; }
 
-void op_release(vek::picture_converter *record) { delete of(record); }
+void op_release(vek::graph_converter *record) { delete of(record); }
 
 vek::status_t read_image(converter &c, const char *path, const char *format) {
   if (std::strcmp(format, "FORMAT=PNG") != 0)
@@ -88,13 +88,13 @@ vek::status_t write_image(converter &c, const char *path, const char *format_tex
   return ok ? vek::status_ok : fail(vek::status_picture_not_written, std::string(path) + ": " + error);
 }
 
-vek::status_t op_step(vek::picture_converter *record, int32_t step, int32_t count, const char *const *texts) {
+vek::status_t op_step(vek::graph_converter *record, int32_t step, int32_t count, const char *const *texts) {
   converter &c = *of(record);
   for (int32_t i = 0; i < count; ++i)
     if (texts == nullptr || texts[i] == nullptr) return fail(vek::status_picture_bad_step, "a step's text is missing");
   try {
     switch (step) {
-      case vek::picture_step_new_image: {
+      case vek::converter_new_image: {
         if (count != 2 || std::strcmp(texts[0], "NEW_IID") != 0)
           return fail(vek::status_picture_bad_step, "step 3010 takes NEW_IID and a buffer");
         char id[vek::picture_image_id_size];
@@ -103,16 +103,16 @@ vek::status_t op_step(vek::picture_converter *record, int32_t step, int32_t coun
         std::memcpy(const_cast<char *>(texts[1]), id, std::strlen(id) + 1);
         return vek::status_ok;
       }
-      case vek::picture_step_select:
+      case vek::converter_attach:
         if (count != 1 || c.images.count(texts[0]) == 0)
           return fail(vek::status_picture_no_image, "step 2020 names no image made by step 3010");
         c.current = texts[0];
         return vek::status_ok;
-      case vek::picture_step_read:
+      case vek::converter_read:
         if (count != 2) return fail(vek::status_picture_bad_step, "step 4010 takes a path and a format");
         if (c.images.count(c.current) == 0) return fail(vek::status_picture_no_image, "no image is current");
         return read_image(c, texts[0], texts[1]);
-      case vek::picture_step_write:
+      case vek::converter_write:
         if (count != 2) return fail(vek::status_picture_bad_step, "step 4020 takes a path and a format");
         return write_image(c, texts[0], texts[1]);
       default:
@@ -129,7 +129,7 @@ vek::status_t op_step(vek::picture_converter *record, int32_t step, int32_t coun
 
 }  // namespace vekpict
 
-extern "C" __attribute__((visibility("default"))) vek::picture_converter *vekpict_entry(int64_t, int64_t) {
+extern "C" __attribute__((visibility("default"))) vek::graph_converter *vekpict_entry(void *, void *) {
   auto *c = new (std::nothrow) vekpict::converter();
   if (c == nullptr) return nullptr;
   c->record.init = vekpict::op_init;
@@ -137,4 +137,4 @@ extern "C" __attribute__((visibility("default"))) vek::picture_converter *vekpic
   c->record.step = vekpict::op_step;
   return &c->record;
 }
-static_assert(std::is_same_v<decltype(&vekpict_entry), vek::picture_converter_entry_fn>);
+static_assert(std::is_same_v<decltype(&vekpict_entry), vek::converter_entry_fn>);
