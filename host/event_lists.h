@@ -17,7 +17,7 @@
 
 namespace vek {
 
-constexpr int32_t event_variable_count = 220;
+constexpr int32_t event_variable_count = 222;
 constexpr int32_t event_option_count = 152;
 /* Option elements from this index on never become fields (the last has id 0). */
 constexpr int32_t event_option_named = 151;
@@ -66,7 +66,7 @@ inline constexpr std::array<std::string_view, event_variable_count> event_variab
     "bodyext", "body_count", "body_urlname", "body_urlext", "new_file", "baseline",
     "index", "keywords", "category", "status", "comments", "pagebreak",
     "fileref", "columns", "rows", "column_gutter", "row_gutter", "column_widths",
-    "row_heights", "vspace", "meta", "source",
+    "row_heights", "vspace", "meta", "source", "alt", "width",
 };
 
 inline constexpr std::array<uint32_t, event_option_count> event_option_codes = {

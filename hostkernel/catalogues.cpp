@@ -66,6 +66,7 @@ const status_entry statuses[] = {
     {0x80122280u, "The picture %1 is missing or empty; it is not referenced."},
     {0x80122281u, "The file %1 could not be written."},
     {0x80122282u, "The destination cannot draw %1."},
+    {0x80122283u, "The tagset %1 could not be set up."},
     {0x8000800Au, "The class is already defined."},
     {0x80008026u, "The collection has no entry for the key."},
     {0x8001C80Bu, "An error occurred in the error handler of a script call."},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,37 @@ TEST_F(GraphCommand, AScriptDestinationListsItsPicturesInXml) {
   EXPECT_EQ(xml.out, "sales1.png\n");
 }
 
+TEST_F(GraphCommand, TheReadmeTagsetExampleWritesAFigurePerPicture) {
+  const std::string tagset = std::string(VEK_TEST_SOURCE_DIR) + "/examples/graphs/images.lua";
+  const std::string g = (root_ / "out/g").string();
+  auto r = graph({"--out", g, "--dest", "script", "--tagset", tagset, vektest::example_report(), "bar",
+                  "line"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string shown = r.out;
+  for (size_t at; (at = shown.find(g)) != std::string::npos;) shown.replace(at, g.size(), "out/g");
+  EXPECT_TRUE(vektest::readme_quotes(
+      "build/bin/vekhost graph --out out/g --dest script --tagset examples/graphs/images.lua "
+      "examples/graphs/sales.json bar line",
+      "prints:", shown));
+  const std::string body = "and `out/g/body.out` holds:\n\n" + vektest::quoted(vektest::file_bytes(g + "/body.out"));
+  EXPECT_NE(vektest::source_file("README.md").find(body), std::string::npos) << body;
+  auto png = vektest::run_program("/usr/bin/pngcheck", {g + "/sales.png", g + "/sales1.png"});
+  EXPECT_EQ(png.exit_status, 0) << png.out;
+  EXPECT_FALSE(fs::exists(g + "/index.xml"));
+}
+
+TEST_F(GraphCommand, ATagsetsFailureFailsTheRun) {
+  fs::create_directories(root_ / "ts");
+  std::ofstream(root_ / "ts/broken.lua") << "broken = {}\nfunction attach_stream() end\nfunction do_event(tagset, event) error('no images here') end\n";
+  auto r = graph({"--out", out(), "--dest", "script", "--tagset", (root_ / "ts/broken.lua").string(),
+                  vektest::example_report(), "bar"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find("no images here"), std::string::npos) << r.err;
+  /* The graph failed: its picture is not left behind, and the empty body is not named. */
+  EXPECT_FALSE(fs::exists(out() + "/sales.png"));
+  EXPECT_EQ(r.out, "");
+}
+
 TEST_F(GraphCommand, NamesAreCleanedIntoTheFolder) {
   auto r = graph({"--out", out(), "--name", "../q1/$(x)", vektest::example_report(), "bar"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -123,6 +155,10 @@ TEST_F(GraphCommand, ABadVeFailsTheGraphAndRunsNothingElse) {
 
 TEST_F(GraphCommand, BadUsageWritesNothing) {
   const std::string report = vektest::example_report();
+  const std::string tagset = std::string(VEK_TEST_SOURCE_DIR) + "/examples/graphs/images.lua";
+  fs::create_directories(root_ / "ts");
+  std::ofstream(root_ / "ts/images.txt") << "-- not a tagset\n";
+  std::ofstream(root_ / "ts/2x.lua") << "-- a name that starts with a digit\n";
   const std::vector<std::vector<std::string>> cases = {
       {report},
       {"--width", "0", report, "bar"},
@@ -139,6 +175,12 @@ TEST_F(GraphCommand, BadUsageWritesNothing) {
       {"--frobnicate", report, "bar"},
       {(root_ / "missing.json").string(), "bar"},
       {"--tagset", (root_ / "t.lua").string(), report, "bar"},
+      {"--dest", "script", "--tagset", (root_ / "t.lua").string(), report, "bar"},
+      {"--tagset", tagset, report, "bar"},
+      {"--dest", "html", "--tagset", tagset, report, "bar"},
+      {"--dest", "script", "--tagset", (root_ / "ts/images.txt").string(), report, "bar"},
+      {"--dest", "script", "--tagset", (root_ / "ts/2x.lua").string(), report, "bar"},
+      {"--dest", "script", "--tagset", report, "bar"},
   };
   for (const auto &args : cases) {
     std::vector<std::string> full = {"--out", out()};
@@ -155,7 +197,7 @@ TEST_F(GraphCommand, HelpDescribesEveryOption) {
   ASSERT_EQ(r.exit_status, 0);
   for (const char *option : {"--out", "--dest", "--device", "--width", "--height", "--dpi",
                              "--name", "--description", "--inline", "--grf", "--ps-version",
-                             "--print-service", "--print-timeout"})
+                             "--print-service", "--print-timeout", "--tagset"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

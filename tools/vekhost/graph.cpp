@@ -80,6 +80,7 @@ int run_graph(std::span<char *> args) {
   settings.inline_pictures = c.inline_pictures;
   settings.grf = c.grf;
   settings.title = c.name;
+  settings.tagset = c.tagset;
   void *destination = nullptr;
   vek::status_t status = hk::make_graph_destination(session, settings, &destination);
   if (vek::status_failed(status)) {

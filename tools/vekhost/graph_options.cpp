@@ -35,6 +35,14 @@ bool real_number(const std::string &text, double *value) {
          text.find_first_of("xXpPnN") == std::string::npos;
 }
 
+/* A tagset's name: letters, digits and '_', not starting with a digit. */
+bool tagset_name(const std::string &name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 std::string upper(std::string text) {
   for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -99,6 +107,9 @@ int parse_graph_command(std::span<char *> args, graph_command *c, const command 
       if (!value(&v) || !real_number(v, &d) || d <= 0 || d > max_timeout_seconds)
         return usage_error(self, "--print-timeout must be a number of seconds above 0");
       c->print_timeout_ms = static_cast<int64_t>(std::ceil(d * 1000));
+    } else if (a == "--tagset") {
+      if (!value(&v) || v.empty()) return usage_error(self, "--tagset needs a tagset file");
+      c->tagset = v;
     } else if (a.rfind("--", 0) == 0) {
       return usage_error(self, "unknown option " + a);
     } else {
@@ -108,6 +119,16 @@ int parse_graph_command(std::span<char *> args, graph_command *c, const command 
   if (positional.empty()) return usage_error(self, "name a report file and at least one VE");
   if (positional.size() < 2) return usage_error(self, "name at least one VE after the report");
   std::error_code ec;
+  if (!c->tagset.empty()) {
+    if (c->kind != hk::graph_kind::script) return usage_error(self, "--tagset needs --dest script");
+    fs::path tagset(c->tagset);
+    if (tagset.extension() != ".lua") return usage_error(self, "the tagset file must end in .lua");
+    if (!fs::is_regular_file(tagset, ec)) return usage_error(self, "cannot read the tagset '" + c->tagset + "'");
+    if (!tagset_name(tagset.stem().string()))
+      return usage_error(self, "the tagset's name '" + tagset.stem().string() +
+                                   "' must be letters, digits and '_', not starting with a digit");
+    c->tagset = fs::absolute(tagset, ec).lexically_normal().string();
+  }
   fs::path report(positional[0]);
   if (!fs::is_regular_file(report, ec)) return usage_error(self, "cannot read the report '" + positional[0] + "'");
   c->report = fs::absolute(report, ec).lexically_normal().string();

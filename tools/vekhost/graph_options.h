@@ -26,6 +26,7 @@ struct graph_command {
   std::string ps_version;
   std::string print_service;      /* empty: the build's print service */
   int64_t print_timeout_ms = 0;   /* 0: the service's own limit */
+  std::string tagset;             /* --tagset: absolute; only with --dest script */
   std::string report;             /* absolute */
   std::vector<std::string> ves;
 };

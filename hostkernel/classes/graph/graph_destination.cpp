@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,7 @@
 #include "host/ids.h"
 #include "hostkernel/classes/graph/graph_binding.h"
 #include "hostkernel/classes/graph/graph_pages.h"
+#include "hostkernel/classes/graph/graph_tagset.h"
 #include "hostkernel/classes/host_classes.h"
 #include "hostkernel/host_strings.h"
 #include "hostkernel/objects.h"
@@ -41,6 +43,7 @@ struct destination_state {
   vek::output_options_record options{};
   vek::graph_output_context context{};
   std::string label, kind_text, supported, place, description, encoding = "utf-8";
+  std::string output_type;          /* the type of the picture being drawn */
   void *graph_item = nullptr;
   void *graph_template = nullptr;
   std::vector<graph_picture> pictures;
@@ -48,6 +51,8 @@ struct destination_state {
   std::vector<std::string> content_types;
   std::map<std::string, std::shared_ptr<const vg::drawing>> drawings;   /* by file drawn */
   int32_t pages_closed = 0;
+  /* The tagset each picture goes to as an event (script, with a tagset). */
+  std::unique_ptr<event_driver> events;
 };
 
 struct item_state {
@@ -140,6 +145,7 @@ status_t output_set(void *object, method_binding *, int64_t, int64_t count, host
   if (d == nullptr) return vek::status_bad_request;
   vek::for_each_item(items, static_cast<int32_t>(count), [&](host_arg_item &item) {
     if (item.id == vek::attr_image_description) d->description = text_of(item);
+    if (item.id == vek::attr_output_type) d->output_type = text_of(item);
   });
   return vek::status_ok;
 }
@@ -178,6 +184,48 @@ status_t output_new_file(void *object, method_binding *, int64_t, int64_t count,
 
 status_t output_nothing(void *, method_binding *, int64_t, int64_t, host_arg_item *) {
   return vek::status_ok;
+}
+
+bool read_picture(const std::string &path, std::string *bytes);
+
+/* The picture's URL: its file's name relative to the destination's folder. */
+std::string picture_url(const destination_state &d, const std::string &path) {
+  namespace fs = std::filesystem;
+  fs::path relative = fs::path(path).lexically_relative(d.settings.folder);
+  if (relative.empty() || relative.native().rfind("..", 0) == 0) relative = fs::path(path).filename();
+  return percent_encoded(relative.generic_string());
+}
+
+/* Hands the tagset a picture whose file is there and not empty. */
+status_t send_picture(destination_state &d, graph_picture p) {
+  std::string bytes;
+  if (!read_picture(p.path, &bytes)) {
+    session::current().inserts().set({p.path.empty() ? std::string("(none)") : p.path});
+    return status_picture_missing;
+  }
+  p.url = picture_url(d, p.path);
+  status_t status = send_image_event(*d.events, p);
+  if (!vek::status_failed(status)) d.pictures.push_back(std::move(p));
+  return status;
+}
+
+/* 816: an image event, which goes to the tagset when there is one. */
+status_t output_image_event(void *object, method_binding *, int64_t, int64_t count, host_arg_item *items) {
+  destination_state *d = state_of(object);
+  if (d == nullptr) return vek::status_bad_request;
+  if (!d->events) return vek::status_ok;
+  graph_picture p;
+  vek::for_each_item(items, static_cast<int32_t>(count), [&](host_arg_item &item) {
+    switch (item.id) {
+      case vek::attr_output_file: p.path = text_of(item); break;
+      case vek::attr_output_type: p.type = text_of(item); break;
+      case vek::attr_alt_text: p.alt = text_of(item); break;
+      case vek::attr_event_width: p.width = item.value.i; break;
+      case vek::attr_event_height: p.height = item.value.i; break;
+      default: break;
+    }
+  });
+  return send_picture(*d, std::move(p));
 }
 
 constexpr status_t status_vector_refused = vek::status_code(0x80122282u);
@@ -242,6 +290,15 @@ status_t output_vector(void *object, method_binding *, int64_t, int64_t count, h
                          &error))
     return vector_refused(wanted + ": " + error);
   d->drawings[wanted] = drawing;
+  if (d->events) {
+    graph_picture p;
+    p.path = wanted;
+    p.type = d->output_type;
+    p.alt = d->description;
+    p.width = static_cast<int32_t>(drawing->width);
+    p.height = static_cast<int32_t>(drawing->height);
+    return send_picture(*d, std::move(p));
+  }
   return vek::status_ok;
 }
 
@@ -257,7 +314,7 @@ status_t target_get(void *object, method_binding *, int64_t, int64_t count, host
       case vek::attr_target_mode:
         answer_int(item, d->settings.kind == graph_kind::document ? measured_picture_mode : 0);
         break;
-      case vek::attr_script_events: answer_int(item, 0); break;
+      case vek::attr_script_events: answer_int(item, d->events ? 1 : 0); break;
       default: result = vek::status_no_such_attribute; break;
     }
   });
@@ -345,7 +402,7 @@ void install_output_methods(object_system &objects, host_class *c) {
   objects.install(c, vek::method_new_output_file, output_new_file, vek::install_kind_method);
   objects.install(c, vek::method_view_begin, output_nothing, vek::install_kind_method);
   objects.install(c, vek::method_vector_output, output_vector, vek::install_kind_method);
-  objects.install(c, vek::method_image_event, graph_image_event, vek::install_kind_method);
+  objects.install(c, vek::method_image_event, output_image_event, vek::install_kind_method);
 }
 
 const char *class_of_kind(graph_kind k) {
@@ -420,6 +477,11 @@ vek::status_t make_graph_destination(session &s, const graph_settings &settings,
   states.attach(object, d);
   states.attach(target, d);
   *output = object;
+  if (!settings.tagset.empty()) {
+    if (settings.kind != graph_kind::script) return vek::status_bad_request;
+    status = start_graph_tagset(s, settings.tagset, &d->events);
+    if (vek::status_failed(status)) return status;
+  }
   return vek::status_ok;
 }
 
@@ -452,6 +514,12 @@ vek::status_t graph_destination_finish(void *output, std::string *written) {
   written->clear();
   destination_state *d = state_of(output);
   if (d == nullptr) return vek::status_bad_request;
+  if (d->events) {
+    d->events->finish();
+    d->events.reset();
+    *written = d->settings.folder + "/" + std::string(stream_default_file(stream_kind_body));
+    return vek::status_ok;
+  }
   page_input page{d->settings, d->pictures};
   return write_graph_page(page, written);
 }

@@ -10,8 +10,12 @@
  *             with a page per graph
  *   printer   GRAPHOUT.PRINTER: kind PRINTER, "PS,PDF,PNG"; DIR/printer.ps
  *             with a page per graph, ended by the insert target's 850
- *   script    GRAPHOUT.SCRIPT: "PNG,SVG,GIF,JPG,TIFF,BMP"; DIR/index.xml lists
- *             the pictures (the target answers 5083 = 0: no image events)
+ *   script    GRAPHOUT.SCRIPT: "PNG,SVG,GIF,JPG,TIFF,BMP"; without a tagset
+ *             DIR/index.xml lists the pictures (the target answers 5083 = 0);
+ *             with one (tagset) the target answers 5083 = 1 and each picture,
+ *             from an image event (816) or a vector picture drawn (6119),
+ *             reaches the tagset's do_event as "image" with url, type, alt,
+ *             width and height; the tagset's body stream is DIR/body.out
  *
  * A picture is referenced only when its file is there and not empty.
  */
@@ -54,6 +58,7 @@ struct graph_settings {
   std::string tagset_name = "HTML5";
   double panel_width = 0, panel_height = 0;
   std::string title;                /* the page title */
+  std::string tagset;               /* script: a tagset's file TAGSET.lua; empty: none */
 };
 
 /* What an insert target was given for one graph. */

@@ -186,9 +186,4 @@ vek::status_t write_graph_page(const page_input &page, std::string *written) {
   return vek::status_ok;
 }
 
-vek::status_t graph_image_event(void *, vek::method_binding *, int64_t, int64_t,
-                                vek::host_arg_item *) {
-  return vek::status_ok;
-}
-
 }  // namespace hk

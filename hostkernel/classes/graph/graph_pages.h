@@ -1,8 +1,7 @@
 /*
  * The files a graph destination ends with, from the pictures it was given:
  * index.html (html), document.pdf (document), printer.ps (printer) or
- * index.xml (script without a tagset); and the destination method that
- * takes an image event (816).
+ * index.xml (script without a tagset).
  */
 #ifndef VEK_HOSTKERNEL_CLASSES_GRAPH_GRAPH_PAGES_H
 #define VEK_HOSTKERNEL_CLASSES_GRAPH_GRAPH_PAGES_H
@@ -31,9 +30,6 @@ std::string html_page_text(const page_input &page);
 /* A URL's path part with every byte but unreserved ones and "/" percent-
  * encoded. */
 std::string percent_encoded(std::string_view text);
-
-vek::status_t graph_image_event(void *object, vek::method_binding *binding, int64_t id,
-                                int64_t count, vek::host_arg_item *items);
 
 }  // namespace hk
 
