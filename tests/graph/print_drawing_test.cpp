@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_text.h"
 #include "tools/graphics/drawing.h"
 #include "tools/graphics/render.h"
 
@@ -22,21 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vektest::read_file;
+
+/* What the command prints, without its last line ends. */
 std::string run(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
+  std::string out = vektest::shell_output(command);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-std::string bytes_of(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct folder {
@@ -233,9 +226,9 @@ TEST(Drawing, DrawingsAreWrittenInEachVectorAndRasterFormat) {
   EXPECT_EQ(run("xmllint --xpath 'string(/*/@height)' '" + svg + "'"), "480px");
 
   /* 640 x 480 pixels at 150 dpi: 307.2 x 230.4 points. */
-  EXPECT_NE(bytes_of(dir.path / "g.pdf").find("/MediaBox [ 0 0 307.2 230.4 ]"), std::string::npos);
-  EXPECT_NE(bytes_of(dir.path / "g.eps").find("%%BoundingBox: 0 0 308 231"), std::string::npos);
-  EXPECT_NE(bytes_of(dir.path / "g.ps").find("%%Pages: 1"), std::string::npos);
+  EXPECT_NE(read_file(dir.path / "g.pdf").find("/MediaBox [ 0 0 307.2 230.4 ]"), std::string::npos);
+  EXPECT_NE(read_file(dir.path / "g.eps").find("%%BoundingBox: 0 0 308 231"), std::string::npos);
+  EXPECT_NE(read_file(dir.path / "g.ps").find("%%Pages: 1"), std::string::npos);
   EXPECT_EQ(dir.count(), 1 + std::size(rows));
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "host/picture_converter.h"
+#include "tests/support/file_text.h"
 #include "tools/graphics/drawing.h"
 #include "tools/graphics/raster.h"
 #include "tools/graphics/render.h"
@@ -32,21 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vektest::read_file;
+
+/* What the command prints, without its last line ends. */
 std::string run(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
+  std::string out = vektest::shell_output(command);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-std::string bytes_of(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct folder {
@@ -224,7 +217,7 @@ TEST(PictureConverter, WritesEachFormatFromAChartsPng) {
   EXPECT_NE(run("pngcheck -v '" + (dir.path / "g.png").string() + "'").find("(150 dpi)"),
             std::string::npos);
   /* A PDF page of 320 x 200 pixels at 96 dpi is 240 x 150 points. */
-  EXPECT_NE(bytes_of(dir.path / "g.pdf").find("/MediaBox [ 0 0 240 150 ]"), std::string::npos);
+  EXPECT_NE(read_file(dir.path / "g.pdf").find("/MediaBox [ 0 0 240 150 ]"), std::string::npos);
   /* Only the source and the wanted files are there: no temporary file is
    * left. */
   size_t files = 0;
@@ -252,7 +245,7 @@ TEST(PictureConverter, FormatsAndOptionsItDoesNotWriteFailAndWriteNothing) {
   /* An existing file stays as it was when a write fails. */
   { std::ofstream(out) << "kept"; }
   EXPECT_EQ(lc.step(vek::converter_write, {out.c_str(), "FORMAT=EMF"}), vek::status_picture_bad_format);
-  EXPECT_EQ(bytes_of(out), "kept");
+  EXPECT_EQ(read_file(out), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }
 
@@ -264,7 +257,7 @@ TEST(PictureConverter, StepsOutOfOrderOrOnBadInputFail) {
   /* A PNG that claims 40000 x 40000 pixels: refused before any row is read. */
   std::string huge = (dir.path / "huge.png").string();
   {
-    std::string data = bytes_of(png);
+    std::string data = read_file(png);
     const unsigned char side[4] = {0x00, 0x00, 0x9C, 0x40};
     data.replace(16, 4, reinterpret_cast<const char *>(side), 4);
     data.replace(20, 4, reinterpret_cast<const char *>(side), 4);
