@@ -57,7 +57,7 @@ plain_parts plain_split(std::string_view name) {
 }
 
 bool safe(std::string_view part) {
-  return !part.empty() && part.find('\0') == std::string_view::npos && part.find('/') == std::string_view::npos &&
+  return !part.empty() && part != "." && part.find('\0') == std::string_view::npos && part.find('/') == std::string_view::npos &&
          part.find('\\') == std::string_view::npos && part.find("..") == std::string_view::npos;
 }
 
