@@ -51,6 +51,26 @@ TEST_F(GraphCommand, TheReadmeExampleWritesTwoPicturesAndTheirPage) {
       << page.out;
 }
 
+TEST_F(GraphCommand, TraceLinesAndTimingNotesAreLoggedOnlyWhenAsked) {
+  struct log_case {
+    std::vector<std::string> options;
+    bool trace, timing;
+  };
+  const std::string trace = "TRACE: MARKUP.TARNGRAPHVIEW method setup (733): Entered.";
+  const std::string timing = " Begin server:RENDER.";
+  for (const log_case &c : {log_case{{}, false, false}, log_case{{"--trace"}, true, false},
+                            log_case{{"--timing"}, false, true},
+                            log_case{{"--trace", "--timing"}, true, true}}) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--out", out(), vektest::example_report(), "bar"});
+    auto r = graph(args);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err.find(trace) != std::string::npos, c.trace) << r.err;
+    EXPECT_EQ(r.err.find(timing) != std::string::npos, c.timing) << r.err;
+    EXPECT_EQ(r.out.find("TRACE:"), std::string::npos) << "the log stays on standard error";
+  }
+}
+
 TEST_F(GraphCommand, SvgPicturesAreXmlOfTheirSize) {
   auto r = graph({"--out", out(), "--device", "svg", "--width", "320", "--height", "200",
                   vektest::example_report(), "pie"});

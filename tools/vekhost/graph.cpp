@@ -79,6 +79,8 @@ int run_graph(std::span<char *> args) {
   settings.resolution = c.dpi;
   settings.inline_pictures = c.inline_pictures;
   settings.grf = c.grf;
+  settings.trace = c.trace;
+  settings.timing = c.timing;
   settings.title = c.name;
   settings.tagset = c.tagset;
   void *destination = nullptr;

@@ -96,6 +96,10 @@ int parse_graph_command(std::span<char *> args, graph_command *c, const command 
       c->inline_pictures = true;
     } else if (a == "--grf") {
       c->grf = true;
+    } else if (a == "--trace") {
+      c->trace = true;
+    } else if (a == "--timing") {
+      c->timing = true;
     } else if (a == "--ps-version") {
       if (!value(&v) || v.empty()) return usage_error(self, "--ps-version needs a version");
       c->ps_version = v;

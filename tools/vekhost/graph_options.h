@@ -23,6 +23,8 @@ struct graph_command {
   std::string description;
   bool inline_pictures = false;
   bool grf = false;
+  bool trace = false;             /* --trace: the graph classes' trace lines */
+  bool timing = false;            /* --timing: their timing notes */
   std::string ps_version;
   std::string print_service;      /* empty: the build's print service */
   int64_t print_timeout_ms = 0;   /* 0: the service's own limit */
