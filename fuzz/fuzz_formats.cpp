@@ -30,13 +30,13 @@ namespace {
   vekfuzz::fault("formats", what, "format text", format_text);
 }
 
-struct parsed_spec {
+struct parsed_format {
   std::string name;
   int width = 0;      /* 0: the default */
   int decimals = 0;
 };
 
-bool parse(std::string_view text, parsed_spec *out) {
+bool parse(std::string_view text, parsed_format *out) {
   if (text.size() > UINT16_MAX) return false;
   vek::format_parse_request request{};
   request.text = text.data();
@@ -59,7 +59,7 @@ struct applied {
   std::unique_ptr<char[]> block;
   vek::format_apply_request request{};
 
-  applied(const parsed_spec &format_text, const void *value, size_t value_length, uint32_t capacity)
+  applied(const parsed_format &format_text, const void *value, size_t value_length, uint32_t capacity)
       : block(std::make_unique<char[]>(capacity ? capacity : 1)) {
     request.width = static_cast<uint32_t>(format_text.width);
     request.decimals = static_cast<uint32_t>(format_text.decimals);
@@ -74,22 +74,22 @@ void check_length(const applied &a, uint32_t capacity, std::string_view format_t
   if (a.request.output_length > capacity) fault("an output is longer than its block", format_text);
 }
 
-void apply_format(void *handle, const vek::format_limits &limits, const parsed_spec &format_text,
-                  double number, std::string_view text, uint32_t capacity, std::string_view spec_text) {
+void apply_format(void *handle, const vek::format_limits &limits, const parsed_format &format_text,
+                  double number, std::string_view text, uint32_t capacity, std::string_view format_source) {
   const bool numeric = limits.default_width > 0;  /* character formats default to the text's length */
   {
     applied a(format_text, &number, sizeof number, capacity);
     const vek::status_t s = host_format_num(&a.request, handle);
     if (s == vek::status_ok) {
-      check_length(a, capacity, spec_text);
+      check_length(a, capacity, format_source);
       if (numeric && (a.request.output_length < static_cast<uint32_t>(limits.min_width) ||
                       a.request.output_length > static_cast<uint32_t>(limits.max_width)))
-        fault("a numeric format wrote a width outside its limits", spec_text);
+        fault("a numeric format wrote a width outside its limits", format_source);
     }
   }
   {
     applied a(format_text, text.data(), text.size(), capacity);
-    if (host_format_char(&a.request, handle) == vek::status_ok) check_length(a, capacity, spec_text);
+    if (host_format_char(&a.request, handle) == vek::status_ok) check_length(a, capacity, format_source);
   }
   /* host_format_apply writes the settled width, at most the largest. */
   const size_t widest = static_cast<size_t>(std::max<int16_t>(limits.max_width, 1));
@@ -97,16 +97,16 @@ void apply_format(void *handle, const vek::format_limits &limits, const parsed_s
   host_format_apply(number, format_text.width, format_text.decimals, handle, block.get());
 }
 
-void apply_informat(void *handle, const parsed_spec &format_text, std::string_view text, uint32_t capacity,
-                    std::string_view spec_text) {
+void apply_informat(void *handle, const parsed_format &format_text, std::string_view text, uint32_t capacity,
+                    std::string_view format_source) {
   {
     applied a(format_text, text.data(), text.size(), sizeof(double));
     if (host_informat_num(&a.request, handle) >= 0 && a.request.output_length != sizeof(double))
-      fault("a numeric informat did not give a double", spec_text);
+      fault("a numeric informat did not give a double", format_source);
   }
   {
     applied a(format_text, text.data(), text.size(), capacity);
-    if (host_informat_char(&a.request, handle) >= 0) check_length(a, capacity, spec_text);
+    if (host_informat_char(&a.request, handle) >= 0) check_length(a, capacity, format_source);
   }
   double value = 0;
   host_informat_apply(text.data(), static_cast<int32_t>(text.size()), format_text.width, handle, &value);
@@ -120,15 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static vektest::module_session module;
   std::string_view input(reinterpret_cast<const char *>(data), size);
   const size_t newline = input.find('\n');
-  const std::string_view spec_text = input.substr(0, newline);
+  const std::string_view format_source = input.substr(0, newline);
   /* The value's own block, so that reading past it is seen. */
   const std::string_view rest = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
   auto value_block = std::make_unique<char[]>(rest.size() + 1);
   if (!rest.empty()) std::memcpy(value_block.get(), rest.data(), rest.size());
   const std::string_view text(value_block.get(), rest.size());
 
-  parsed_spec format_text;
-  if (!parse(spec_text, &format_text)) return 0;
+  parsed_format format_text;
+  if (!parse(format_source, &format_text)) return 0;
 
   double number = 0;
   std::from_chars(text.data(), text.data() + text.size(), number);
@@ -139,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (host_format_create(nullptr, format_text.name.data(), static_cast<int32_t>(format_text.name.size()),
                          vek::format_kind_format, &limits, &format) == vek::status_ok) {
     for (uint32_t capacity : {uint32_t{256}, small}) {
-      apply_format(format, limits, format_text, number, text, capacity, spec_text);
+      apply_format(format, limits, format_text, number, text, capacity, format_source);
       if (text.size() >= sizeof(double)) {
         double bits;
         std::memcpy(&bits, text.data(), sizeof bits);
-        apply_format(format, limits, format_text, bits, text, capacity, spec_text);
+        apply_format(format, limits, format_text, bits, text, capacity, format_source);
       }
     }
     host_format_free(nullptr, format);
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   void *informat = nullptr;
   if (host_format_create(nullptr, format_text.name.data(), static_cast<int32_t>(format_text.name.size()),
                          vek::format_kind_informat, nullptr, &informat) == vek::status_ok) {
-    for (uint32_t capacity : {uint32_t{256}, small}) apply_informat(informat, format_text, text, capacity, spec_text);
+    for (uint32_t capacity : {uint32_t{256}, small}) apply_informat(informat, format_text, text, capacity, format_source);
     host_format_free(nullptr, informat);
   }
   return 0;

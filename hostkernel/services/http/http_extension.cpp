@@ -64,7 +64,7 @@ class running_request {
   http_instance *x_;
 };
 
-vek::status_t perform(void *instance, const http_request_spec &spec, int32_t *code) {
+vek::status_t perform(void *instance, const http_request_args &args, int32_t *code) {
   if (code != nullptr) *code = 0;
   http_instance *x = find_http_instance(instance);
   if (x == nullptr) return vek::status_bad_request;
@@ -72,30 +72,25 @@ vek::status_t perform(void *instance, const http_request_spec &spec, int32_t *co
   if (x->running) return status_http_busy;
   running_request guard(x);
   try {
-    return run_http_request(*x, spec, code);
+    return run_http_request(*x, args, code);
   } catch (const std::bad_alloc &) {
     return vek::status_out_of_memory;
   }
 }
 
 vek::status_t op_head(void *instance, int32_t *code, void *header_in, void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::head;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::head, .header_in = header_in, .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_head), vek::http_head_fn>);
 
 vek::status_t op_get(void *instance, const vek::http_byte_range *ranges, int64_t, int64_t,
                      int32_t *code, void *response, void *header_in, void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::get;
-  spec.ranges = ranges;
-  spec.response = response;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::get, .ranges = ranges, .response = response,
+                  .header_in = header_in, .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_get), vek::http_get_fn>);
 
@@ -103,50 +98,39 @@ static_assert(std::is_same_v<decltype(&op_get), vek::http_get_fn>);
 vek::status_t op_post(void *instance, const char16_t *content_type, int64_t content_type_length,
                       uint32_t, int64_t, int64_t, int64_t, int32_t *code, void *request,
                       void *response, void *header_in, void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::post;
-  spec.content_type = content_type;
-  spec.content_type_length = content_type_length;
-  spec.request = request;
-  spec.response = response;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::post, .content_type = content_type,
+                  .content_type_length = content_type_length, .request = request,
+                  .response = response, .header_in = header_in, .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_post), vek::http_post_fn>);
 
 vek::status_t op_put(void *instance, const char16_t *content_type, int64_t content_type_length,
                      uint32_t, int64_t, int64_t, int64_t, int32_t *code, void *request,
                      void *header_in, void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::put;
-  spec.content_type = content_type;
-  spec.content_type_length = content_type_length;
-  spec.request = request;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::put, .content_type = content_type,
+                  .content_type_length = content_type_length, .request = request,
+                  .header_in = header_in, .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_put), vek::http_put_fn>);
 
 vek::status_t op_delete(void *instance, int64_t, int64_t, int32_t *code, void *header_in,
                         void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::del;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::del, .header_in = header_in, .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_delete), vek::http_delete_fn>);
 
 vek::status_t op_trace(void *instance, int64_t, int64_t, int64_t, int32_t *code, void *response,
                        void *header_in, void *header_out) {
-  http_request_spec spec;
-  spec.method = http_method::trace;
-  spec.response = response;
-  spec.header_in = header_in;
-  spec.header_out = header_out;
-  return perform(instance, spec, code);
+  return perform(instance,
+                 {.method = http_method::trace, .response = response, .header_in = header_in,
+                  .header_out = header_out},
+                 code);
 }
 static_assert(std::is_same_v<decltype(&op_trace), vek::http_trace_fn>);
 

@@ -198,14 +198,14 @@ void set_method(CURL *e, http_method method, bool has_body, bool ended, size_t l
 
 }  // namespace
 
-vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, int32_t *code) {
+vek::status_t run_http_request(http_instance &x, const http_request_args &args, int32_t *code) {
   if (code != nullptr) *code = 0;
   http_settings settings;
   if (vek::status_t s = read_http_settings(&settings)) return s;
   const auto limit = std::chrono::seconds(settings.timeout_seconds);
   const clock::time_point deadline = clock::now() + limit + deadline_slack;
 
-  for (void *d : {spec.request, spec.response, spec.header_in, spec.header_out})
+  for (void *d : {args.request, args.response, args.header_in, args.header_out})
     if (d != nullptr && !routine_known(d)) return status_unknown_callback;
 
   std::vector<std::string> secrets = {x.user, x.password, x.proxy_user, x.proxy_password};
@@ -214,26 +214,26 @@ vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, 
     if (vek::status_t s = check_url(x.proxy_url, true, &secrets)) return s;
 
   std::string ranges;
-  if (spec.method == http_method::get && spec.ranges != nullptr)
-    if (vek::status_t s = range_text(spec.ranges, &ranges)) return s;
+  if (args.method == http_method::get && args.ranges != nullptr)
+    if (vek::status_t s = range_text(args.ranges, &ranges)) return s;
 
   std::vector<std::string> lines;
   if (vek::status_t s =
-          read_header_lines(x, spec.header_in, deadline, settings.timeout_seconds, &lines))
+          read_header_lines(x, args.header_in, deadline, settings.timeout_seconds, &lines))
     return s;
   if (x.release_pending) return status_http_closed;
 
-  bool uploads = spec.method == http_method::post || spec.method == http_method::put;
+  bool uploads = args.method == http_method::post || args.method == http_method::put;
   std::string content_type;
-  if (uploads && spec.content_type != nullptr && spec.content_type_length > 0) {
-    std::u16string_view units(spec.content_type, static_cast<size_t>(spec.content_type_length));
+  if (uploads && args.content_type != nullptr && args.content_type_length > 0) {
+    std::u16string_view units(args.content_type, static_cast<size_t>(args.content_type_length));
     if (!utf16_to_utf8(units, &content_type) || !is_header_value(content_type))
       return status_http_bad_header;
   }
 
   std::string staged;
   bool ended = true;
-  void *request = uploads ? spec.request : nullptr;
+  void *request = uploads ? args.request : nullptr;
   if (uploads)
     if (vek::status_t s =
             read_ahead(x, request, deadline, settings.timeout_seconds, &staged, &ended))
@@ -261,13 +261,13 @@ vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, 
   set_credentials(e, x);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
   if (!ranges.empty()) curl_easy_setopt(e, CURLOPT_RANGE, ranges.c_str());
-  set_method(e, spec.method, request != nullptr, ended, staged.size());
+  set_method(e, args.method, request != nullptr, ended, staged.size());
 
   int32_t final_code = 0;
   std::u16string final_reason;
-  void *response = spec.method == http_method::head || spec.method == http_method::del
+  void *response = args.method == http_method::head || args.method == http_method::del
                        ? nullptr
-                       : spec.response;
+                       : args.response;
   vek::status_t closed = status_http_closed;
   vek::status_t transfer_failure = 0;
   CURLcode result;
@@ -284,9 +284,9 @@ vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, 
         final_code = status;
         final_reason = header_to_utf16(reason);
       }
-      if (spec.header_out == nullptr) return vek::status_ok;
+      if (args.header_out == nullptr) return vek::status_ok;
       if (x.release_pending) return closed;
-      vek::status_t s = call_header_out(spec.header_out, header_to_utf16(line), first);
+      vek::status_t s = call_header_out(args.header_out, header_to_utf16(line), first);
       return s != 0 ? s : x.release_pending ? closed : vek::status_ok;
     });
     t.on_body([&](std::string_view bytes) -> vek::status_t {

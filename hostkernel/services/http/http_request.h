@@ -18,7 +18,7 @@ struct http_instance;
 
 enum class http_method { head, get, post, put, del, trace };
 
-struct http_request_spec {
+struct http_request_args {
   http_method method = http_method::get;
   const vek::http_byte_range *ranges = nullptr;
   const char16_t *content_type = nullptr;
@@ -31,7 +31,7 @@ struct http_request_spec {
 
 /* Runs the request; 0 with *code the final status code, or the failure's
  * status (a routine's own status when a routine ended the request). */
-vek::status_t run_http_request(http_instance &x, const http_request_spec &spec, int32_t *code);
+vek::status_t run_http_request(http_instance &x, const http_request_args &args, int32_t *code);
 
 }  // namespace hk
 
